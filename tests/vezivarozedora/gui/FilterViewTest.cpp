@@ -14,7 +14,7 @@
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/widgets/PlaylistViewBase.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistViewBase.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "WidgetTestSupport.h"
 
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
-#include "vezivarozedora/src/widgets/PlaylistViewBase.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistViewBase.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The playlist view's drag under the X server's own pointer: a 6-pixel move of a pressed entry
 // starts no drag, a 7-pixel one drags the selection with the view as its source.
-#include "vezivarozedora/src/widgets/PlaylistViewBase.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistViewBase.h"
 
 #include <gtest/gtest.h>
 

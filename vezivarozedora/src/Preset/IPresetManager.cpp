@@ -100,6 +100,11 @@ void IPresetManager::SetBrowserController(std::unique_ptr<PresetBrowser::PresetB
     mBrowserController = std::move(browser);
 }
 
+PresetBrowser::IPresetLists* IPresetManager::FindPresetLists() const
+{
+    return mBrowserController.get();
+}
+
 IPresetParamWrapper& IPresetManager::RequirePresetParamWrapper()
 {
     if (!mParamWrapper)

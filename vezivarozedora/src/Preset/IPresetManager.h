@@ -15,6 +15,7 @@
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
 {
+class IPresetLists;
 class PresetBrowserController;
 }
 
@@ -228,6 +229,8 @@ public:
     PresetBrowser::PresetBrowserController& GetBrowserController();
     PresetBrowser::PresetBrowserController* FindBrowserController() const { return mBrowserController.get(); }
     void SetBrowserController(std::unique_ptr<PresetBrowser::PresetBrowserController> browser);
+    // The browser controller as the preset menus see it; null while there is none.
+    PresetBrowser::IPresetLists* FindPresetLists() const;
     // Throws CException when no wrapper is installed.
     IPresetParamWrapper& RequirePresetParamWrapper();
     IPresetParamWrapper* GetPresetParamWrapper() const { return mParamWrapper.get(); }

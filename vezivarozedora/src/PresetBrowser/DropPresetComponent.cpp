@@ -4,7 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/DropComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
-#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
+#include "vezivarozedora/src/Preset/PresetRow.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/widgets/IPresetDragSource.h"
 

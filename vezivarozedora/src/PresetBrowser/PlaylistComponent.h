@@ -4,7 +4,7 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
-#include "vezivarozedora/src/widgets/PlaylistViewBase.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistViewBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -3,8 +3,8 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
+#include "vezivarozedora/src/Preset/PresetRow.h"
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
-#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
 
 #include <boost/signals2/connection.hpp>
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/Preset/PresetRow.h"
+#include "vezivarozedora/src/Services/IPresetLists.h"
 #include "vezivarozedora/src/PresetBrowser/ActiveFilterList.h"
 #include "vezivarozedora/src/PresetBrowser/BrowseAnnouncement.h"
 #include "vezivarozedora/src/PresetBrowser/BrowseDisplay.h"
@@ -19,7 +21,6 @@
 #include "vezivarozedora/src/PresetBrowser/PacksController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDetails.h"
 #include "vezivarozedora/src/PresetBrowser/PresetEditRequest.h"
-#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
 #include "vezivarozedora/src/PresetBrowser/SortKind.h"
 #include "vezivarozedora/src/PresetBrowser/SqlClause.h"
 #include "vezivarozedora/src/Project/PlaylistProjectModule.h"
@@ -79,7 +80,7 @@ class PresetDictionaries;
 // writes through a connection of its own.
 class ResultListFeedback;
 
-class PresetBrowserController : public juce::MultiTimer
+class PresetBrowserController : public juce::MultiTimer, public IPresetLists
 {
 public:
     // The preset manager, when given, is what loads the presets chosen here.
@@ -494,10 +495,10 @@ public:
     // bank without presets, but not one whose only presets are instrument 26's in mode 0.
     std::vector<std::string> GetPackNames(int kind);
     // Names of the banks presets use, by lower-cased name. Mode 2 and instrument 77 mean any.
-    virtual std::vector<std::string> GetPackNamesUsed(int kind, int mode, uint32_t instrument);
+    std::vector<std::string> GetPackNamesUsed(int kind, int mode, uint32_t instrument) override;
     // Types used by presets of a bank (of every bank for an empty name), by lower-cased name;
     // kind 2 any bank, 1 user banks, others factory banks.
-    std::vector<std::string> GetTypesOfPack(int mode, const std::string& pack, int kind, uint32_t instrument);
+    std::vector<std::string> GetTypesOfPack(int mode, const std::string& pack, int kind, uint32_t instrument) override;
     // Appends the sub-types presets use under the type, then the fixed ones it lacks; never an
     // empty name.
     void GetSubtypesOfType(const std::string& type, std::vector<std::string>& subtypes);
@@ -511,7 +512,10 @@ public:
     std::string BuildNameSearchQuery(const std::string& pattern, const std::string& table,
                                      const std::string& linkColumn, SqlValues& values, bool literal = false) const;
     // Identities of the presets, by lower-cased name; mode 2 and instrument 77 mean any.
-    std::vector<PresetDataId> GetPresetIdsOfInstrument(int mode, uint32_t instrument);
+    std::vector<PresetDataId> GetPresetIdsOfInstrument(int mode, uint32_t instrument) override;
+    // The model's rows (opening the database on first use).
+    const std::vector<PresetRow>& GetResultRows() override;
+    bool HasTypeSelection() override;
     // Bank (every bank when empty), kind (2 any, 1 user, others factory), type (any when empty).
     std::vector<PresetDataId> GetPresetIdsByPackAndType(int mode, const std::string& pack, int kind,
                                                         const std::string& type, uint32_t instrument);

@@ -115,6 +115,16 @@ std::vector<std::string> PresetBrowserController::GetPackNamesUsed(int kind, int
     return QueryNamesUsedByPresets("Packs", mode, instrument, "pack", {}, 0);
 }
 
+const std::vector<PresetRow>& PresetBrowserController::GetResultRows()
+{
+    return GetModel().GetRows();
+}
+
+bool PresetBrowserController::HasTypeSelection()
+{
+    return !GetTypesController().GetSelectedValues().empty();
+}
+
 std::vector<std::string> PresetBrowserController::GetTypesOfPack(int mode, const std::string& pack, int kind,
                                                                  uint32_t instrument)
 {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/Preset/PresetRow.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
-#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
 
 #include <cstdint>
 #include <optional>

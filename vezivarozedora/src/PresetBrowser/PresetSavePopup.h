@@ -2,6 +2,8 @@
 
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/PresetDataId.h"
+#include "vezivarozedora/src/Services/ISavePopup.h"
+#include "vezivarozedora/src/Services/SavePopupListener.h"
 #include "vezivarozedora/src/widgets/VTopLevelComponent.h"
 
 #include <juce_events/juce_events.h>
@@ -28,19 +30,10 @@ class BrowserCombobox;
 class PresetBrowserController;
 class SmartFilledComponent;
 
-// Who saves what the save popup names.
-class SavePopupListener
-{
-public:
-    virtual ~SavePopupListener() = default;
-    virtual void PopupSaveOk(const PresetDataId& id) = 0;
-    virtual void PopupClosed() {}
-};
-
 // The dialog that names and classifies a preset before it is saved ("preset-save-popup"). It
 // writes no file: it checks the fields, asks before an overwrite and hands the identity to its
 // listener. Message thread only.
-class PresetSavePopup : public VTopLevelComponent, private juce::Timer
+class PresetSavePopup : public VTopLevelComponent, public ISavePopup, private juce::Timer
 {
 public:
     static constexpr int kFocusDelayMs = 500;
@@ -52,7 +45,7 @@ public:
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
     // Fills the popup without showing it; part 0 is the whole preset.
-    void Open(const PresetDataId& preset, SavePopupListener* listener, int part);
+    void Open(const PresetDataId& preset, SavePopupListener* listener, int part) override;
     void Open(const std::string& text) override;
     void Close(const std::string& text) override;
     virtual void Save();

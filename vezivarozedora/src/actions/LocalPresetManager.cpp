@@ -105,12 +105,6 @@ std::string Join(const std::string& folder, const std::string& name)
 }
 }
 
-LocalPresetManager::GuiHandler::~GuiHandler()
-{
-    if (mManager != nullptr)
-        mManager->RemoveHandler(this);
-}
-
 LocalPresetManager::LocalPresetManager(const std::string& name, IParameterControllerGenerator* generator,
                                        std::vector<Target> targets, std::vector<int32_t> nameParams)
     : IViewControlled(generator,

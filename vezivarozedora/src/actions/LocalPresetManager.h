@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/Slots.h"
+#include "vezivarozedora/src/Services/ILocalPresetManager.h"
 
 #include <cstdint>
 #include <memory>
@@ -33,20 +34,10 @@ namespace Velmora::VeziVarozedOra
 // Message thread only.
 class LocalPresetManager : public DeclarativeUI::IViewControlled,
                            public DeclarativeUI::ISmartComponentListener,
-                           public DeclarativeUI::Slots
+                           public DeclarativeUI::Slots,
+                           public ILocalPresetManager
 {
 public:
-    // A widget that shows the list; the manager sets mManager when it is attached.
-    class GuiHandler
-    {
-    public:
-        // Detaches from its manager, which may outlive it.
-        virtual ~GuiHandler();
-        virtual void OnPresetChanged(unsigned int /*target*/, const std::string& /*presetName*/) {}
-
-        LocalPresetManager* mManager = nullptr; // not owned
-    };
-
     // A view stands for all of its bound parameters; without one, mParamId alone. A view that
     // is a widget may be deleted before the manager (a dynamic list's copy): it then stands for
     // nothing.
@@ -119,26 +110,26 @@ public:
     void SetSettings(const Settings& settings) { mSettings = settings; }
     const Settings& GetSettings() const { return mSettings; }
     void AddHandler(GuiHandler* handler);
-    void RemoveHandler(GuiHandler* handler);
+    void RemoveHandler(GuiHandler* handler) override;
 
-    void RefreshPresetLists();
-    std::string GetPresetNameFromIdx(unsigned int index);
+    void RefreshPresetLists() override;
+    std::string GetPresetNameFromIdx(unsigned int index) override;
     std::string GetPresetPathFromIdx(unsigned int index);
-    bool LoadPreset(unsigned int index, unsigned int target);
-    bool SavePreset(const std::string& name, unsigned int target, bool refuseOverwrite);
-    bool DeletePreset(unsigned int index);
-    void SetPresetNameParam(unsigned int target, const std::string& name);
+    bool LoadPreset(unsigned int index, unsigned int target) override;
+    bool SavePreset(const std::string& name, unsigned int target, bool refuseOverwrite) override;
+    bool DeletePreset(unsigned int index) override;
+    void SetPresetNameParam(unsigned int target, const std::string& name) override;
 
     void LoadPrevious();
     void LoadNext();
     void LoadIdx(int index);
 
     int GetErrorCode() const { return mErrorCode; }
-    std::string GetErrorMessage() const { return GetErrorText(mErrorCode); }
-    const std::vector<std::string>& GetFactoryNames() const { return mFactoryNames; }
-    const std::vector<std::string>& GetUserNames() const { return mUserNames; }
-    std::size_t GetTotal() const { return mFactoryNames.size() + mUserNames.size(); }
-    const std::vector<int32_t>& GetNameParams() const { return mNameParams; }
+    std::string GetErrorMessage() const override { return GetErrorText(mErrorCode); }
+    const std::vector<std::string>& GetFactoryNames() const override { return mFactoryNames; }
+    const std::vector<std::string>& GetUserNames() const override { return mUserNames; }
+    std::size_t GetTotal() const override { return mFactoryNames.size() + mUserNames.size(); }
+    const std::vector<int32_t>& GetNameParams() const override { return mNameParams; }
     const std::vector<Target>& GetTargets() const { return mTargets; }
     unsigned int GetCurrentIndex() const { return mCurrentIndex; }
     unsigned int GetCurrentTarget() const { return mCurrentTarget; }
@@ -146,6 +137,11 @@ public:
     std::string GetUserFolder() const;
 
     void UpdateViewFromModel(int32_t paramId) override;
+    // Both bases ask for it: the view base answers.
+    DeclarativeUI::IParameterController* GetController(int32_t paramId) override
+    {
+        return IViewControlled::GetController(paramId);
+    }
     void onSmartComponentClicked(DeclarativeUI::SmartComponent*, const juce::MouseEvent&) override {}
 
 private:

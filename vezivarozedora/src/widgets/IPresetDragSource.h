@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/PresetBrowser/PresetRow.h"
+#include "vezivarozedora/src/Preset/PresetRow.h"
 
 #include <cstddef>
 #include <functional>

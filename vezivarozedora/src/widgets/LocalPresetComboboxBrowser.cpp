@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Services/IMessagePopup.h"

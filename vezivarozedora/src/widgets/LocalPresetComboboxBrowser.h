@@ -4,7 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/actions/LocalPresetManager.h"
+#include "vezivarozedora/src/Services/ILocalPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +35,7 @@ class TextBox;
 // attribute and tells the label of every name change. Message thread only.
 class LocalPresetComboboxBrowser : public DeclarativeUI::SmartComponent,
                                    public DeclarativeUI::ISmartComponentListener,
-                                   public LocalPresetManager::GuiHandler
+                                   public ILocalPresetManager::GuiHandler
 {
 public:
     using Node = rapidxml::xml_node<char>;
@@ -88,7 +88,7 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
     void onSmartComponentDeleted(DeclarativeUI::SmartComponent* widget) override;
 
-    // LocalPresetManager::GuiHandler.
+    // ILocalPresetManager::GuiHandler.
     void OnPresetChanged(unsigned int target, const std::string& presetName) override;
 
     const std::string& GetDisplayedName() const { return mDisplayedName; }

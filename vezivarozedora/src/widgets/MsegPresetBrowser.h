@@ -4,7 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/actions/LocalPresetManager.h"
+#include "vezivarozedora/src/Services/ILocalPresetManager.h"
 
 #include <memory>
 #include <string>
@@ -26,7 +26,7 @@ class IMessagePopup;
 class MsegPresetBrowser : public DeclarativeUI::SmartComponent,
                           public DeclarativeUI::IViewControlled,
                           public DeclarativeUI::ISmartComponentListener,
-                          public LocalPresetManager::GuiHandler
+                          public ILocalPresetManager::GuiHandler
 {
 public:
     static constexpr const char* kUndoName = "MSEG Envelope : Preset Load";

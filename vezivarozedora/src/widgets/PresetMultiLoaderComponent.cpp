@@ -124,7 +124,7 @@ void PresetMultiLoaderComponent::InitAfterAllGUILoaded()
 {
     SmartComponent::InitAfterAllGUILoaded();
     SmartComponent& root = DocumentRoot();
-    mSavePopup = dynamic_cast<PresetBrowser::PresetSavePopup*>(root.FindChild("PresetSavePopup", true));
+    mSavePopup = dynamic_cast<PresetBrowser::ISavePopup*>(root.FindChild("PresetSavePopup", true));
     if (mSavePopup == nullptr)
         throw std::runtime_error("Mandatory component preset save popup not found in PresetMultiLoaderComponent");
     bool resets = false;

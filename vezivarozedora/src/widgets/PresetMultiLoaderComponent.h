@@ -4,7 +4,8 @@
 #include "vezivarozedora/src/DeclarativeUI/SignalType.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "vezivarozedora/src/PresetBrowser/PresetSavePopup.h"
+#include "vezivarozedora/src/Services/ISavePopup.h"
+#include "vezivarozedora/src/Services/SavePopupListener.h"
 #include "vezivarozedora/src/widgets/PresetPopupMenu.h"
 
 #include <cstdint>
@@ -121,7 +122,7 @@ private:
     int mSlot = 0;
     std::vector<MultiLoaderVoice> mVoices;
     int32_t mCurrentGroup = -1;
-    PresetBrowser::PresetSavePopup* mSavePopup = nullptr;
+    PresetBrowser::ISavePopup* mSavePopup = nullptr;
     IMessagePopup* mMessagePopup = nullptr;
     int32_t mVoiceBeingSaved = -1;
 

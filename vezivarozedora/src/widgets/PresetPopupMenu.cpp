@@ -4,9 +4,7 @@
 #include "basictools/CTiming.h"
 #include "vezivarozedora/src/Preset/ChildPartName.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
-#include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
+#include "vezivarozedora/src/Services/IPresetLists.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -106,13 +104,12 @@ void PresetPopupMenu::SetSelectedPreset(const PresetDataId& id, int32_t part)
     mSelectedPart = part;
 }
 
-PresetBrowser::PresetBrowserController& PresetPopupMenu::Controller() const
+PresetBrowser::IPresetLists& PresetPopupMenu::Lists() const
 {
-    PresetBrowser::PresetBrowserController* controller =
-        mPresetManager != nullptr ? mPresetManager->FindBrowserController() : nullptr;
-    if (controller == nullptr)
+    PresetBrowser::IPresetLists* lists = mPresetManager != nullptr ? mPresetManager->FindPresetLists() : nullptr;
+    if (lists == nullptr)
         throw std::runtime_error(kPopupMenuNoController);
-    return *controller;
+    return *lists;
 }
 
 void PresetPopupMenu::TakeFilters()
@@ -148,7 +145,7 @@ int PresetPopupMenu::ShowPopupMenu(int kind, bool show, ResultCallback done)
     TakeFilters();
     // One query for every sub-menu: the presets of a bank and type are those of the list of all
     // presets, which the same query lists with the same columns, in the same order.
-    mAllPresets = Controller().GetPresetIdsOfInstrument(mPresetModeFilter, static_cast<uint32_t>(mInstrumentFilter));
+    mAllPresets = Lists().GetPresetIdsOfInstrument(mPresetModeFilter, static_cast<uint32_t>(mInstrumentFilter));
     mAllPresets.erase(std::remove_if(mAllPresets.begin(), mAllPresets.end(),
                                      [](const PresetDataId& id) { return id.mPlaylistPreset != 0; }),
                       mAllPresets.end());
@@ -158,7 +155,7 @@ int PresetPopupMenu::ShowPopupMenu(int kind, bool show, ResultCallback done)
     mResultsByPack.clear();
     if (mIncludeBrowserResults)
     {
-        const std::vector<PresetBrowser::PresetRow>& rows = Controller().GetModel().GetRows();
+        const std::vector<PresetBrowser::PresetRow>& rows = Lists().GetResultRows();
         for (std::size_t i = 0; i < rows.size(); ++i)
             mResultsByPack[rows[i].mId.mPack].push_back(i);
     }
@@ -213,10 +210,10 @@ bool PresetPopupMenu::IsSelected(const PresetDataId& id) const
 PresetMenuItem PresetPopupMenu::BuildPackMenu()
 {
     CTiming timing("Popup Menu : Pack");
-    PresetBrowser::PresetBrowserController& controller = Controller();
+    PresetBrowser::IPresetLists& lists = Lists();
     const uint32_t instrument = static_cast<uint32_t>(mInstrumentFilter);
-    const std::vector<std::string> factory = controller.GetPackNamesUsed(kOriginFactory, mPresetModeFilter, instrument);
-    const std::vector<std::string> user = controller.GetPackNamesUsed(kOriginUser, mPresetModeFilter, instrument);
+    const std::vector<std::string> factory = lists.GetPackNamesUsed(kOriginFactory, mPresetModeFilter, instrument);
+    const std::vector<std::string> user = lists.GetPackNamesUsed(kOriginUser, mPresetModeFilter, instrument);
     PresetMenuItem menu;
     menu.mKind = PresetMenuItem::kSubMenu;
     PresetMenuItem all = BuildTypesMenu({}, kOriginAny);
@@ -240,10 +237,10 @@ PresetMenuItem PresetPopupMenu::BuildPackMenu()
 PresetMenuItem PresetPopupMenu::BuildTypesMenu(const std::string& pack, int origin)
 {
     CTiming timing("Popup Menu : Types");
-    PresetBrowser::PresetBrowserController& controller = Controller();
+    PresetBrowser::IPresetLists& lists = Lists();
     const std::vector<std::string> types =
-        controller.GetTypesOfPack(mPresetModeFilter, pack, origin, static_cast<uint32_t>(mInstrumentFilter));
-    const bool typeFilterSet = !controller.GetTypesController().GetSelectedValues().empty();
+        lists.GetTypesOfPack(mPresetModeFilter, pack, origin, static_cast<uint32_t>(mInstrumentFilter));
+    const bool typeFilterSet = lists.HasTypeSelection();
     PresetMenuItem menu;
     menu.mKind = PresetMenuItem::kSubMenu;
     if (mIncludeBrowserResults)
@@ -344,7 +341,7 @@ PresetMenuItem PresetPopupMenu::BuildPresetsMenu(const std::string& pack, int or
 
 PresetMenuItem PresetPopupMenu::BuildBrowserResultsMenu(const std::string& pack, int origin)
 {
-    const std::vector<PresetBrowser::PresetRow>& rows = Controller().GetModel().GetRows();
+    const std::vector<PresetBrowser::PresetRow>& rows = Lists().GetResultRows();
     PresetMenuItem menu;
     menu.mKind = PresetMenuItem::kSubMenu;
     const auto add = [&](const PresetDataId& id) {

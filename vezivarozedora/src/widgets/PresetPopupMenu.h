@@ -19,7 +19,7 @@ namespace Velmora::VeziVarozedOra
 {
 namespace PresetBrowser
 {
-class PresetBrowserController;
+class IPresetLists;
 }
 
 // One item number of the last menu: the preset and its part (-1 the whole preset).
@@ -121,7 +121,7 @@ public:
     void OnCurrentPresetChanged() override {}
 
 private:
-    PresetBrowser::PresetBrowserController& Controller() const;
+    PresetBrowser::IPresetLists& Lists() const;
     void TakeFilters();
     PresetMenuItem BuildPackMenu();
     PresetMenuItem BuildTypesMenu(const std::string& pack, int origin);

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/widgets/PlaylistViewBase.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistViewBase.h"
 
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VColour.h"
