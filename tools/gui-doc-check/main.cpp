@@ -30,7 +30,10 @@
 // test pack of FOLDER/Shared/Test Pack; the document's pack grids are bound by their names.
 #include "EditorPictureCheck.h"
 #include "ToolMidiAssignmentManager.h"
-#include "ToolParameterController.h"
+#include "DescribedDocumentBuilder.h"
+#include "ToolArguments.h"
+#include "ToolLogCapture.h"
+#include "ToolPresetManager.h"
 #include "ToolSamplesManager.h"
 #include "ToolStoreView.h"
 #include "vezivarozedora/src/graphics/Utf8ToJuce.h"
@@ -315,27 +318,21 @@ int Usage()
 
 bool ParseArguments(int argc, char** argv, Options& options)
 {
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string argument = argv[i];
+    ToolArguments arguments;
+    arguments.Value("--description", options.mDescription);
+    arguments.Value("--res", options.mResolution);
+    arguments.Value("--png", options.mPng);
+    arguments.Value("--resources", options.mResources);
+    arguments.Value("--presets", options.mPresets);
+    arguments.Value("--store", options.mStore);
+    arguments.Value("--midi-config", options.mMidiConfig);
+    arguments.Value("--samples", options.mSamples);
+    arguments.Value("--unbound", options.mUnbound);
+    arguments.Flag("--lint", options.mLint);
+    arguments.Operand(options.mDocument);
+    const bool read = arguments.Parse(argc, argv, [&](const std::string& argument, int& i) {
         const bool hasValue = i + 1 < argc;
-        if (argument == "--description" && hasValue)
-            options.mDescription = argv[++i];
-        else if (argument == "--res" && hasValue)
-            options.mResolution = argv[++i];
-        else if (argument == "--png" && hasValue)
-            options.mPng = argv[++i];
-        else if (argument == "--resources" && hasValue)
-            options.mResources = argv[++i];
-        else if (argument == "--presets" && hasValue)
-            options.mPresets = argv[++i];
-        else if (argument == "--store" && hasValue)
-            options.mStore = argv[++i];
-        else if (argument == "--midi-config" && hasValue)
-            options.mMidiConfig = argv[++i];
-        else if (argument == "--samples" && hasValue)
-            options.mSamples = argv[++i];
-        else if (argument == "--data" && hasValue && std::string(argv[i + 1]).find("=s:") != std::string::npos)
+        if (argument == "--data" && hasValue && std::string(argv[i + 1]).find("=s:") != std::string::npos)
         {
             const std::string data = argv[++i];
             const std::size_t equals = data.find("=s:");
@@ -343,18 +340,13 @@ bool ParseArguments(int argc, char** argv, Options& options)
             if (!ParseId(data.substr(0, equals), id))
                 return false;
             options.mSampleRecords[id] = data.substr(equals + 3);
+            return true;
         }
-        else if (argument == "--data" && hasValue)
-        {
-            if (!ParseData(argv[++i], options.mData))
-                return false;
-        }
-        else if (argument == "--live" && hasValue)
-        {
-            if (!ParseLive(argv[++i], options.mLive))
-                return false;
-        }
-        else if (argument == "--slot" && hasValue)
+        if (argument == "--data" && hasValue)
+            return ParseData(argv[++i], options.mData);
+        if (argument == "--live" && hasValue)
+            return ParseLive(argv[++i], options.mLive);
+        if (argument == "--slot" && hasValue)
         {
             const std::string slot = argv[++i];
             const std::size_t colon = slot.find(':');
@@ -365,45 +357,33 @@ bool ParseArguments(int argc, char** argv, Options& options)
                 return false;
             options.mSlot = slot[0] - '0';
             options.mSlotName = slot.substr(colon + 1);
+            return true;
         }
-        else if (argument == "--lint")
-            options.mLint = true;
-        else if (argument == "--unbound" && hasValue)
-            options.mUnbound = argv[++i];
-        else if (argument == "--range" && hasValue)
-        {
-            if (!ParseRange(argv[++i], options.mRanges))
-                return false;
-        }
-        else if (argument == "--set" && hasValue)
-        {
-            // A number names a parameter by id (a normalized value, and an item count without a
-            // description); other text names it as the description does (an item or a value).
-            const std::string setting = argv[++i];
-            const std::size_t equals = setting.rfind('=');
-            if (equals == std::string::npos || equals == 0)
-                return false;
-            if (std::all_of(setting.begin(), setting.begin() + static_cast<std::ptrdiff_t>(equals),
-                            [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
-            {
-                if (!ParseSetting(setting, options.mValues))
-                    return false;
-                continue;
-            }
-            try
-            {
-                options.mStartValues[setting.substr(0, equals)] = std::stod(setting.substr(equals + 1));
-            }
-            catch (const std::exception&)
-            {
-                return false;
-            }
-        }
-        else if (!argument.empty() && argument[0] != '-' && options.mDocument.empty())
-            options.mDocument = argument;
-        else
+        if (argument == "--range" && hasValue)
+            return ParseRange(argv[++i], options.mRanges);
+        if (argument != "--set" || !hasValue)
             return false;
-    }
+        // A number names a parameter by id (a normalized value, and an item count without a
+        // description); other text names it as the description does (an item or a value).
+        const std::string setting = argv[++i];
+        const std::size_t equals = setting.rfind('=');
+        if (equals == std::string::npos || equals == 0)
+            return false;
+        if (std::all_of(setting.begin(), setting.begin() + static_cast<std::ptrdiff_t>(equals),
+                        [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; }))
+            return ParseSetting(setting, options.mValues);
+        try
+        {
+            options.mStartValues[setting.substr(0, equals)] = std::stod(setting.substr(equals + 1));
+        }
+        catch (const std::exception&)
+        {
+            return false;
+        }
+        return true;
+    });
+    if (!read)
+        return false;
     // Sample records need the folder they may be relative to.
     if (!options.mSampleRecords.empty() && options.mSamples.empty())
         return false;
@@ -431,11 +411,7 @@ public:
     }
 };
 
-class CheckPresetManager : public Preset::IPresetManager
-{
-};
-
-class CheckBuilder : public DeclarativeUI::UIBuilder
+class CheckBuilder : public DescribedDocumentBuilder
 {
 public:
     struct Binding
@@ -448,7 +424,7 @@ public:
     CheckBuilder(const InstrumentParamDesc* description, const std::map<std::string, double>& startValues,
                  const std::map<int32_t, std::pair<float, int>>& values,
                  const std::map<int32_t, std::pair<float, float>>& ranges)
-        : mDescription(description), mStartValues(startValues), mValues(values), mRanges(ranges)
+        : DescribedDocumentBuilder(description), mStartValues(startValues), mValues(values), mRanges(ranges)
     {
     }
 
@@ -458,40 +434,34 @@ public:
     {
         if (view != nullptr)
             mBindings.push_back({paramId, component != nullptr ? component->getName().toStdString() : "", view});
-        const auto [entry, added] = mParameters.try_emplace(paramId);
-        ToolParameterController::Parameter& parameter = entry->second;
-        if (added)
-        {
-            const bool described = ToolParameterController::FillFromDescription(parameter, mDescription, paramId);
-            if (const auto start = mStartValues.find(parameter.mName); described && start != mStartValues.end())
-                parameter.mValue = parameter.mItems > 1 ? static_cast<float>(start->second / (parameter.mItems - 1))
-                                                        : static_cast<float>(start->second);
-            if (const auto range = mRanges.find(paramId); range != mRanges.end())
-            {
-                parameter.mMinimum = range->second.first;
-                parameter.mMaximum = range->second.second;
-            }
-            if (const auto given = mValues.find(paramId); given != mValues.end())
-            {
-                parameter.mValue = given->second.first;
-                parameter.mDefault = parameter.mValue;
-                if (given->second.second > 0)
-                    parameter.mItems = given->second.second;
-            }
-            if (mDataBlocks != nullptr)
-                if (const auto block = mDataBlocks->find(paramId); block != mDataBlocks->end())
-                {
-                    parameter.mHasData = true;
-                    parameter.mData = block->second;
-                }
-        }
-        // Without a description the resolution parameter has no value names to hold the
-        // document's list against: it stays unbound, as in a builder without the plug-in shell.
-        if (mDescription == nullptr && paramId == mContext.mResolutionParamId)
-            return nullptr;
-        return new ToolParameterController(parameter, paramId);
+        return DescribedDocumentBuilder::CreateParameterController(paramId, component, view);
     }
-    bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }
+
+    void FillNewParameter(ToolParameterController::Parameter& parameter, int32_t paramId) override
+    {
+        const bool described = ToolParameterController::FillFromDescription(parameter, mDescription, paramId);
+        if (const auto start = mStartValues.find(parameter.mName); described && start != mStartValues.end())
+            parameter.mValue = parameter.mItems > 1 ? static_cast<float>(start->second / (parameter.mItems - 1))
+                                                    : static_cast<float>(start->second);
+        if (const auto range = mRanges.find(paramId); range != mRanges.end())
+        {
+            parameter.mMinimum = range->second.first;
+            parameter.mMaximum = range->second.second;
+        }
+        if (const auto given = mValues.find(paramId); given != mValues.end())
+        {
+            parameter.mValue = given->second.first;
+            parameter.mDefault = parameter.mValue;
+            if (given->second.second > 0)
+                parameter.mItems = given->second.second;
+        }
+        if (mDataBlocks != nullptr)
+            if (const auto block = mDataBlocks->find(paramId); block != mDataBlocks->end())
+            {
+                parameter.mHasData = true;
+                parameter.mData = block->second;
+            }
+    }
 
     // The macro page's widgets belong to the plug-in shell, which this tool leaves out: plain
     // components stand in for them, with their children, so the page is laid out and painted. A
@@ -501,10 +471,9 @@ public:
     std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
                                                                          const std::string& componentName) override
     {
-        const std::string tag = element != nullptr ? xml_tools::NameOf(element) : std::string();
-        if (tag == "param-selector")
+        if (element != nullptr && xml_tools::NameOf(element) == "param-selector")
             mSelectors.push_back(ReadSelector(element, componentName));
-        return DeclarativeUI::MakeShellWidgetStandIn(tag, componentName);
+        return DescribedDocumentBuilder::CreateCustomComponent(element, componentName);
     }
 
     // A "param-selector" as the shell reads it: its parameter and its mapping index.
@@ -515,20 +484,6 @@ public:
         int32_t mMappingIndex = -1;
     };
     const std::vector<Selector>& Selectors() const { return mSelectors; }
-
-    int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
-    {
-        if (mDescription == nullptr)
-            return UIBuilder::ParseIntAttribute(componentName, paramName, internal);
-        uint32_t localId = 0;
-        if (!mDescription->FindParamIdByName(paramName, localId))
-            return -1;
-        internal = (localId & 0x80000000u) != 0;
-        return static_cast<int32_t>(localId);
-    }
-
-    Preset::IPresetManager* GetPresetManager() override { return mPresets; }
-    Preset::IPresetManager* mPresets = nullptr;
 
     Selector ReadSelector(Node* element, const std::string& componentName) const
     {
@@ -596,15 +551,12 @@ public:
     }
 
 private:
-    const InstrumentParamDesc* mDescription;
     const std::map<std::string, double>& mStartValues;
     std::vector<Selector> mSelectors;
     std::vector<Binding> mBindings;
     const std::map<int32_t, std::pair<float, int>>& mValues;
     const std::map<int32_t, std::pair<float, float>>& mRanges;
     const std::map<int32_t, std::vector<uint8_t>>* mDataBlocks = nullptr;
-    // Node-based: the controllers keep references to the entries.
-    std::map<int32_t, ToolParameterController::Parameter> mParameters;
 };
 
 bool WritePng(juce::Component& root, const std::string& path, std::vector<std::string>& pictureProblems)
@@ -1073,19 +1025,6 @@ std::vector<std::string> Lint(const std::string& document)
     return state.mProblems;
 }
 
-// Log lines of the channels shown, written to a private configuration.
-void StartLog(LogCollector& lines)
-{
-    char folder[] = "/tmp/gui-doc-check-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return;
-    const std::string conf = std::string(folder) + "/log.conf";
-    std::ofstream(conf) << "LogInRelease 1\ntiming notice\ngui error\ndescription error\n";
-    CLog::GetInstance()->InitLog(conf, std::string(folder) + "/log.txt");
-    CLog::GetInstance()->SetListener(&lines);
-    std::error_code ignored;
-    std::filesystem::remove(conf, ignored);
-}
 }
 
 int main(int argc, char** argv)
@@ -1097,7 +1036,7 @@ int main(int argc, char** argv)
     // The logger takes std::cout over for its file; the report goes to the console.
     std::ostream report(std::cout.rdbuf());
     LogCollector lines;
-    StartLog(lines);
+    ToolLogCapture::Start(lines, "gui-doc-check", "timing notice\ngui error\ndescription error\n");
     juce::ScopedJuceInitialiser_GUI gui;
     InstallEditorCatalogue();
     if (!options.mResources.empty())
@@ -1126,12 +1065,12 @@ int main(int argc, char** argv)
                     break;
                 }
             loader = std::make_unique<DeclaringLoader>(std::move(controllerNames));
-            if (loader->Load(options.mDescription, "") != ContentLoader::kLoaded)
+            std::string error;
+            if (!DescribedDocumentBuilder::LoadDescription(*loader, options.mDescription, description, error))
             {
-                std::cerr << "gui-doc-check: description: " << loader->GetReadError() << "\n";
+                std::cerr << "gui-doc-check: description: " << error << "\n";
                 return 1;
             }
-            description = InstrumentParamDescArray::GetInstance()->GetEntry(0);
         }
         catch (const std::exception& error)
         {
@@ -1153,14 +1092,9 @@ int main(int argc, char** argv)
     std::unique_ptr<Preset::IPresetManager> presets;
     if (!options.mPresets.empty())
     {
-        presets = std::make_unique<CheckPresetManager>();
         std::error_code ignored;
         std::filesystem::create_directories(options.mPresets, ignored);
-        auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(
-            (std::filesystem::path(options.mPresets) / "db.db3").string(), std::vector<std::string>{"Solvane"},
-            presets.get());
-        browser->InitFilterControllers(false);
-        presets->SetBrowserController(std::move(browser));
+        presets = ToolPresetManager::WithBrowser((std::filesystem::path(options.mPresets) / "db.db3").string());
     }
     SoundStore::SoundStoreController* store = nullptr;
     if (!options.mStore.empty())
@@ -1183,7 +1117,7 @@ int main(int argc, char** argv)
         }
         for (const std::string& reason : skipped)
             report << "catalogue: skipped " << reason << "\n";
-        presets = std::make_unique<CheckPresetManager>();
+        presets = std::make_unique<ToolPresetManager>();
         std::error_code ignored;
         std::filesystem::create_directories(folder / "Presets" / "Solvane V3", ignored);
         auto owned = std::make_unique<SoundStore::SoundStoreController>(
@@ -1219,13 +1153,8 @@ int main(int argc, char** argv)
         options.mData[id].assign(bytes.begin(), bytes.end());
         sampleParamIds.push_back(static_cast<uint32_t>(id));
     }
-    std::vector<std::string> resolutions{options.mResolution};
-    if (options.mResolution == "all")
-    {
-        // The list as the document gives it, from a first build.
-        std::unique_ptr<ToolSamplesManager> samples;
-        CheckRoot root;
-        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
+    // Each build sees the same parameters, samples, presets and MIDI assignments.
+    const auto prepare = [&](CheckBuilder& builder, CheckRoot& root, std::unique_ptr<ToolSamplesManager>& samples) {
         builder.SetDataBlocks(&options.mData);
         if (!options.mSamples.empty())
             samples = builder.MakeSamplesManager(options.mSamples, sampleParamIds);
@@ -1233,6 +1162,15 @@ int main(int argc, char** argv)
         builder.mPresets = presets.get();
         builder.mContext.mSlot = options.mSlot;
         builder.SetMidiAssignmentManager(midi.get());
+    };
+    std::vector<std::string> resolutions{options.mResolution};
+    if (options.mResolution == "all")
+    {
+        // The list as the document gives it, from a first build.
+        std::unique_ptr<ToolSamplesManager> samples;
+        CheckRoot root;
+        CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
+        prepare(builder, root, samples);
         builder.BuildUI(options.mDocument, options.mSlotName, true);
         resolutions.clear();
         for (const auto& resolution : builder.mContext.mResolutions)
@@ -1257,13 +1195,7 @@ int main(int argc, char** argv)
         std::unique_ptr<ToolSamplesManager> samples;
         CheckRoot root;
         CheckBuilder builder(description, options.mStartValues, options.mValues, options.mRanges);
-        builder.SetDataBlocks(&options.mData);
-        if (!options.mSamples.empty())
-            samples = builder.MakeSamplesManager(options.mSamples, sampleParamIds);
-        builder.SetRootComponent(&root);
-        builder.mPresets = presets.get();
-        builder.mContext.mSlot = options.mSlot;
-        builder.SetMidiAssignmentManager(midi.get());
+        prepare(builder, root, samples);
         built = builder.BuildUI(options.mDocument, options.mSlotName, true);
         ToolStoreView storeView(builder);
         // The store lets go of the page before the page goes, on every way out.

@@ -7,7 +7,10 @@
 // step lights, every signal's destination and slot and every parameter a "set" names must exist
 // in the built document: each missing one is printed and the exit is 1. Exit 1 when a file was
 // dropped.
-#include "ToolParameterController.h"
+#include "DescribedDocumentBuilder.h"
+#include "ToolArguments.h"
+#include "ToolLogCapture.h"
+#include "ToolPresetManager.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
 #include "basictools/xml_tools.h"
@@ -53,60 +56,6 @@ int Usage()
                  "component, signal destination, slot or parameter the built document lacks.\n";
     return 2;
 }
-
-// The browser's widgets find their controller through the builder's preset manager.
-class CheckPresetManager : public Preset::IPresetManager
-{
-};
-
-// The document built as the editor builds it: parameter names are the description's, and every
-// bound widget gets a parameter of the tool at the description's default.
-class CheckBuilder : public DeclarativeUI::UIBuilder
-{
-public:
-    explicit CheckBuilder(const InstrumentParamDesc* description) : mDescription(description) {}
-
-    int32_t ParseIntAttribute(const std::string& componentName, const std::string& paramName, bool& internal) override
-    {
-        if (mDescription == nullptr)
-            return UIBuilder::ParseIntAttribute(componentName, paramName, internal);
-        uint32_t localId = 0;
-        if (!mDescription->FindParamIdByName(paramName, localId))
-            return -1;
-        internal = (localId & 0x80000000u) != 0;
-        return static_cast<int32_t>(localId);
-    }
-
-    DeclarativeUI::IParameterController* CreateParameterController(int32_t paramId, DeclarativeUI::SmartComponent*,
-                                                                    DeclarativeUI::IViewControlled*) override
-    {
-        const auto [entry, added] = mParameters.try_emplace(paramId);
-        ToolParameterController::Parameter& parameter = entry->second;
-        if (added)
-        {
-            ToolParameterController::FillFromDescription(parameter, mDescription, paramId);
-        }
-        if (mDescription == nullptr && paramId == mContext.mResolutionParamId)
-            return nullptr;
-        return new ToolParameterController(parameter, paramId);
-    }
-    bool RebindParameterController(DeclarativeUI::IParameterController*, int32_t) override { return false; }
-
-    // The plug-in shell's own widgets (the macro page's) are left out: plain components stand in.
-    std::unique_ptr<DeclarativeUI::SmartComponent> CreateCustomComponent(Node* element,
-                                                                         const std::string& componentName) override
-    {
-        return DeclarativeUI::MakeShellWidgetStandIn(element != nullptr ? xml_tools::NameOf(element) : std::string(),
-                                                     componentName);
-    }
-
-    Preset::IPresetManager* GetPresetManager() override { return mPresets; }
-    Preset::IPresetManager* mPresets = nullptr;
-
-private:
-    const InstrumentParamDesc* mDescription;
-    std::map<int32_t, ToolParameterController::Parameter> mParameters;
-};
 
 std::vector<std::string> Split(const std::string& text, char separator)
 {
@@ -209,19 +158,6 @@ int CheckNames(std::ostream& out, const std::vector<Tutorial>& tutorials, Declar
     return missing;
 }
 
-void StartLog(LogCollector& lines)
-{
-    char folder[] = "/tmp/tuto-check-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return;
-    const std::string conf = std::string(folder) + "/log.conf";
-    std::ofstream(conf) << "LogInRelease 1\ngui warning\n";
-    CLog::GetInstance()->InitLog(conf, std::string(folder) + "/log.txt");
-    CLog::GetInstance()->SetListener(&lines);
-    std::error_code ignored;
-    std::filesystem::remove(conf, ignored);
-}
-
 void PrintScreen(std::ostream& out, std::size_t index, const TutoScreen& screen)
 {
     out << "    step " << index + 1 << " \"" << screen.mTitle << "\" cond "
@@ -254,27 +190,18 @@ int main(int argc, char** argv)
     std::string gui;
     std::string descriptionPath;
     bool names = false;
-    for (int i = 1; i < argc; ++i)
-    {
-        const std::string argument = argv[i];
-        if (argument == "--gui" && i + 1 < argc)
-            gui = argv[++i];
-        else if (argument == "--description" && i + 1 < argc)
-            descriptionPath = argv[++i];
-        else if (argument == "--names")
-            names = true;
-        else if (!argument.empty() && argument[0] != '-' && resources.empty())
-            resources = argument;
-        else
-            return Usage();
-    }
-    if (resources.empty() || (names && gui.empty()))
+    ToolArguments arguments;
+    arguments.Value("--gui", gui);
+    arguments.Value("--description", descriptionPath);
+    arguments.Flag("--names", names);
+    arguments.Operand(resources);
+    if (!arguments.Parse(argc, argv) || resources.empty() || (names && gui.empty()))
         return Usage();
 
     // The logger takes std::cout over for its file; the report goes to the console.
     std::ostream report(std::cout.rdbuf());
     LogCollector lines;
-    StartLog(lines);
+    ToolLogCapture::Start(lines, "tuto-check", "gui warning\n");
     juce::ScopedJuceInitialiser_GUI juce;
 
     const InstrumentParamDesc* description = nullptr;
@@ -282,13 +209,13 @@ int main(int argc, char** argv)
     if (!descriptionPath.empty())
     {
         loader = std::make_unique<ContentLoader>(0, std::vector<std::string>{});
-        if (loader->Load(descriptionPath, "") != ContentLoader::kLoaded)
+        std::string error;
+        if (!DescribedDocumentBuilder::LoadDescription(*loader, descriptionPath, description, error))
         {
-            std::cerr << "tuto-check: " << descriptionPath << ": " << loader->GetReadError() << "\n";
+            std::cerr << "tuto-check: " << descriptionPath << ": " << error << "\n";
             CLog::GetInstance()->RemoveListener(&lines);
             return 2;
         }
-        description = InstrumentParamDescArray::GetInstance()->GetEntry(0);
     }
 
     // The instrument's document holds the preset browser, which wants a database: a scratch one.
@@ -300,18 +227,14 @@ int main(int argc, char** argv)
         if (mkdtemp(folder) != nullptr)
         {
             scratch = folder;
-            presets = std::make_unique<CheckPresetManager>();
-            auto browser = std::make_unique<PresetBrowser::PresetBrowserController>(
-                scratch + "/db.db3", std::vector<std::string>{"Solvane"}, presets.get());
-            browser->InitFilterControllers(false);
-            presets->SetBrowserController(std::move(browser));
+            presets = ToolPresetManager::WithBrowser(scratch + "/db.db3");
         }
     }
 
     int result = 0;
     {
         DeclarativeUI::EditorRootStandIn root;
-        CheckBuilder builder(description);
+        DescribedDocumentBuilder builder(description);
         builder.mPresets = presets.get();
         builder.SetRootComponent(&root);
         // A document with the tutorial player but without its widgets still gives its constants.

@@ -450,3 +450,30 @@ TEST(AdsrEnvelopeModel, StackedViewsFollowTheirStatus)
         }
     EXPECT_TRUE(blue);
 }
+
+// The handle views share which handle a press holds.
+TEST(HandleDragView, NearestWithinTakesTheFirstClosestHandleInReach)
+{
+    struct Case
+    {
+        const char* what;
+        juce::Point<float> at;
+        float radiusSquared;
+        int handle;
+    };
+    // Handles 1 (0, 0), 2 (1, 0), 3 (1, 0) again, 4 (0.5, 0.5).
+    const Case cases[] = {
+        {"on the first", {0.0f, 0.0f}, 0.01f, 1},
+        {"nearer the fourth", {0.45f, 0.45f}, 0.01f, 4},
+        {"a tie goes to the first of equals", {1.0f, 0.0f}, 0.01f, 2},
+        {"exactly at the radius still holds", {0.0f, 0.1f}, 0.1f * 0.1f, 1},
+        {"beyond the radius holds none", {0.0f, 0.2f}, 0.01f, -1},
+        {"far from all", {5.0f, 5.0f}, 0.5f, -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HandleDragView::NearestWithin({{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 0.0f}, {0.5f, 0.5f}}, c.at,
+                                                c.radiusSquared),
+                  c.handle)
+            << c.what;
+    EXPECT_EQ(HandleDragView::NearestWithin({}, {0.0f, 0.0f}, 1.0f), -1) << "no handles";
+}

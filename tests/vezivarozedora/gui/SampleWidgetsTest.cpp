@@ -7,6 +7,7 @@
 #include "SampleViewerTestSupport.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/GLDrawing.h"
 #include "vezivarozedora/src/widgets/SampleLoader.h"
@@ -604,4 +605,24 @@ TEST(SampleMarkerCreation, Errors)
               std::string::npos);
     EXPECT_EQ(error("<samplemarker title=\"M\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" param=\"SS\"/>"), "built");
 }
+}
+
+// The overlays share when they may draw and what their projection sends.
+TEST(GLDrawingOverlay, DrawsIntoARecorderOrALiveContextOnly)
+{
+    DeclarativeUI::GLRenderContext withoutContext;
+    EXPECT_FALSE(GLDrawing::CanDrawOverlay(nullptr));
+    EXPECT_FALSE(GLDrawing::CanDrawOverlay(&withoutContext));
+    GLDrawing::CallRecorder recorder;
+    {
+        GLDrawing::ScopedCallRecorder scope(recorder);
+        EXPECT_TRUE(GLDrawing::CanDrawOverlay(nullptr));
+        EXPECT_TRUE(GLDrawing::CanDrawOverlay(&withoutContext));
+        // With and without blending the projection is one call, and no batch.
+        GLDrawing::SetOverlayProjection(0.0, 100.0, 0.0, 50.0, -1.0, 1.0, true);
+        GLDrawing::SetOverlayProjection(0.0, 100.0, 50.0, 0.0, -100.0, 0.0, false);
+    }
+    EXPECT_EQ(recorder.mCalls, (std::vector<std::string>{"ortho", "ortho"}));
+    EXPECT_TRUE(recorder.mBatches.empty());
+    EXPECT_FALSE(GLDrawing::CanDrawOverlay(nullptr)) << "the recorder is gone with its scope";
 }

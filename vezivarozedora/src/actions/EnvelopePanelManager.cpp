@@ -17,17 +17,8 @@ namespace EPMK = EnvelopePanelManagerKeywords;
 
 EnvelopePanelManager::EnvelopePanelManager(const std::string& name, IParameterControllerGenerator* generator,
                                            const std::vector<int32_t>& paramIds, int envelopeCount)
-    : EnvelopeSwitchedPanels(name, generator, paramIds, envelopeCount, "[Envelope Panel Manager]")
+    : EnvelopeSwitchedPanels(name, generator, paramIds, envelopeCount, "[Envelope Panel Manager]"), mPanels(this)
 {
-}
-
-EnvelopePanelManager::~EnvelopePanelManager()
-{
-    const std::vector<SmartComponent*> panels = mPanels;
-    mPanels.clear();
-    for (SmartComponent* panel : panels)
-        if (panel != nullptr)
-            SmartComponent::RemoveListener(panel, this);
 }
 
 std::unique_ptr<ISmartComponentListener> EnvelopePanelManager::Create(const ActionRequest& request)
@@ -42,10 +33,7 @@ std::unique_ptr<ISmartComponentListener> EnvelopePanelManager::Create(const Acti
         const std::optional<std::string> name = xml_tools::OptionalAttribute(child, "name");
         if (!name)
             VELMORA_THROW("[Envelope Panel Manager] " + request.mActionName + ": a panel has no name attribute.");
-        const auto found = request.mContext.mComponents.find(*name);
-        if (found == request.mContext.mComponents.end() || found->second == nullptr)
-            VELMORA_THROW("[Env Panel Manager] Component " + *name + " does not exist.");
-        action->AddPanel(found->second);
+        action->AddPanel(NamedComponent(request, *name, "[Env Panel Manager]"));
     });
     return action;
 }
@@ -54,8 +42,7 @@ void EnvelopePanelManager::AddPanel(SmartComponent* panel)
 {
     if (mPanels.size() >= kPanelCount)
         VELMORA_THROW("[Envelope Panel Manager] Trying to have more than 3 panels.");
-    SmartComponent::AddListener(panel, this);
-    mPanels.push_back(panel);
+    mPanels.Add(panel);
 }
 
 int EnvelopePanelManager::PanelOf(IParameterController* controller) const
@@ -76,8 +63,6 @@ bool EnvelopePanelManager::OpenPanel(int panel)
 
 void EnvelopePanelManager::onSmartComponentDeleted(SmartComponent* widget)
 {
-    for (SmartComponent*& panel : mPanels)
-        if (panel == widget)
-            panel = nullptr;
+    mPanels.Forget(widget);
 }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/actions/EnvelopeSwitchedPanels.h"
+#include "vezivarozedora/src/actions/WatchedWidgets.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,6 @@ public:
     // paramIds: P[0 .. envelopeCount]; throws CException for a list of another length.
     EnvelopePanelManager(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                          const std::vector<int32_t>& paramIds, int envelopeCount);
-    ~EnvelopePanelManager() override;
 
     static std::unique_ptr<DeclarativeUI::ISmartComponentListener> Create(const DeclarativeUI::ActionRequest& request);
 
@@ -40,6 +40,6 @@ private:
     int PanelOf(DeclarativeUI::IParameterController* controller) const override;
     bool OpenPanel(int panel) override;
 
-    std::vector<DeclarativeUI::SmartComponent*> mPanels; // not owned; null once deleted
+    WatchedWidgets mPanels;
 };
 }

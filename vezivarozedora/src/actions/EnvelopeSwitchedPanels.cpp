@@ -53,6 +53,15 @@ int EnvelopeSwitchedPanels::ReadCount(const std::string& text)
     return static_cast<int>(value);
 }
 
+SmartComponent* EnvelopeSwitchedPanels::NamedComponent(const ActionRequest& request, const std::string& name,
+                                                       const char* who)
+{
+    const auto found = request.mContext.mComponents.find(name);
+    if (found == request.mContext.mComponents.end() || found->second == nullptr)
+        VELMORA_THROW(std::string(who) + " Component " + name + " does not exist.");
+    return found->second;
+}
+
 void EnvelopeSwitchedPanels::UpdateViewFromModel(int32_t paramId)
 {
     const std::vector<ParamBinding>& bindings = GetBindings();

@@ -37,6 +37,10 @@ public:
     static std::vector<int32_t> ReadIds(const DeclarativeUI::ActionRequest& request);
     // A decimal count; out of the int range it saturates, so the id check refuses it.
     static int ReadCount(const std::string& text);
+    // The built component of that name; throws CException ("<who> Component <name> does not
+    // exist.") when there is none.
+    static DeclarativeUI::SmartComponent* NamedComponent(const DeclarativeUI::ActionRequest& request,
+                                                         const std::string& name, const char* who);
 
 protected:
     // The panel the deciding envelope's parameter names.

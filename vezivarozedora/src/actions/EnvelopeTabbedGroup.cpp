@@ -10,6 +10,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/actions/ActionKeywords.h"
+#include "vezivarozedora/src/actions/EnvelopeSwitchedPanels.h"
 
 namespace Velmora::VeziVarozedOra
 {
@@ -31,27 +32,14 @@ std::vector<int32_t> CheckedIds(const std::vector<int32_t>& ids, bool syncedFlag
 EnvelopeTabbedGroup::EnvelopeTabbedGroup(const std::string& name, IParameterControllerGenerator* generator,
                                          const std::vector<int32_t>& paramIds, bool syncedFlag)
     : IViewControlled(generator, CheckedIds(paramIds, syncedFlag), nullptr), ISmartComponentListener(name),
-      mSyncedFlag(syncedFlag)
+      mSyncedFlag(syncedFlag), mComponents(this)
 {
-}
-
-EnvelopeTabbedGroup::~EnvelopeTabbedGroup()
-{
-    const std::vector<SmartComponent*> components = mComponents;
-    mComponents.clear();
-    for (SmartComponent* component : components)
-        if (component != nullptr)
-            SmartComponent::RemoveListener(component, this);
 }
 
 std::unique_ptr<ISmartComponentListener> EnvelopeTabbedGroup::Create(const ActionRequest& request)
 {
     rapidxml::xml_node<char>* element = request.mElement;
-    const ParametersAttributes record =
-        ParametersAttributes::ReadParameterAttributes(element, request.mActionName, request.mContext);
-    std::vector<int32_t> ids = record.mIds;
-    if (ids.empty() && element->first_attribute("param") != nullptr)
-        ids.push_back(record.mId);
+    const std::vector<int32_t> ids = EnvelopeSwitchedPanels::ReadIds(request);
     bool synced = true;
     if (const auto* attribute = element->first_attribute(ETGK::kSyncedParam.c_str()))
         synced = xml_tools::GetBoolAttribute(xml_tools::AttributeValue(attribute), xml_tools::NameOf(element),
@@ -65,10 +53,7 @@ std::unique_ptr<ISmartComponentListener> EnvelopeTabbedGroup::Create(const Actio
         if (!name)
             VELMORA_THROW("[EnvTabbedGroup] " + request.mActionName + ": an envelope element has no component attribute.");
         const std::string title = UIBuilderUtils::SubstituteConstants(*name, request.mContext.mTextConstants);
-        const auto found = request.mContext.mComponents.find(title);
-        if (found == request.mContext.mComponents.end() || found->second == nullptr)
-            VELMORA_THROW("[EnvTabbedGroup] Component " + title + " does not exist.");
-        action->AddComponent(found->second);
+        action->AddComponent(EnvelopeSwitchedPanels::NamedComponent(request, title, "[EnvTabbedGroup]"));
     });
     return action;
 }
@@ -77,8 +62,7 @@ void EnvelopeTabbedGroup::AddComponent(SmartComponent* component)
 {
     if (mComponents.size() >= kMaxComponents)
         return;
-    SmartComponent::AddListener(component, this);
-    mComponents.push_back(component);
+    mComponents.Add(component);
 }
 
 bool EnvelopeTabbedGroup::HasAllComponents() const
@@ -145,8 +129,6 @@ void EnvelopeTabbedGroup::onAllGUILoaded()
 
 void EnvelopeTabbedGroup::onSmartComponentDeleted(SmartComponent* widget)
 {
-    for (SmartComponent*& component : mComponents)
-        if (component == widget)
-            component = nullptr;
+    mComponents.Forget(widget);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "vezivarozedora/src/DeclarativeUI/ISmartComponentListener.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
+#include "vezivarozedora/src/actions/WatchedWidgets.h"
 
 #include <cstdint>
 #include <memory>
@@ -27,7 +28,6 @@ public:
     // Throws CException for a list of other than 2 (synced) or 1 parameters.
     EnvelopeTabbedGroup(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                         const std::vector<int32_t>& paramIds, bool syncedFlag);
-    ~EnvelopeTabbedGroup() override;
 
     static std::unique_ptr<DeclarativeUI::ISmartComponentListener> Create(const DeclarativeUI::ActionRequest& request);
 
@@ -49,7 +49,7 @@ private:
     void OpenIfPositive(std::size_t index, bool open);
 
     bool mSyncedFlag;
-    std::vector<DeclarativeUI::SmartComponent*> mComponents; // not owned; null once deleted
+    WatchedWidgets mComponents;
     bool mSynced = false;
     int mCurrentTab = 0;
 };

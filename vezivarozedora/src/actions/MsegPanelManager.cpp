@@ -15,31 +15,11 @@ namespace Velmora::VeziVarozedOra
 using namespace DeclarativeUI;
 namespace MPMK = MsegPanelManagerKeywords;
 
-namespace
-{
-void Forget(std::vector<SmartComponent*>& list, SmartComponent* widget)
-{
-    for (SmartComponent*& entry : list)
-        if (entry == widget)
-            entry = nullptr;
-}
-}
-
 MsegPanelManager::MsegPanelManager(const std::string& name, IParameterControllerGenerator* generator,
                                    const std::vector<int32_t>& paramIds, int envelopeCount)
-    : EnvelopeSwitchedPanels(name, generator, paramIds, envelopeCount, "[Mseg Panel Manager]")
+    : EnvelopeSwitchedPanels(name, generator, paramIds, envelopeCount, "[Mseg Panel Manager]"), mCompanions(this),
+      mPanels(this)
 {
-}
-
-MsegPanelManager::~MsegPanelManager()
-{
-    std::vector<SmartComponent*> widgets = mPanels;
-    widgets.insert(widgets.end(), mCompanions.begin(), mCompanions.end());
-    mPanels.clear();
-    mCompanions.clear();
-    for (SmartComponent* widget : widgets)
-        if (widget != nullptr)
-            SmartComponent::RemoveListener(widget, this);
 }
 
 std::unique_ptr<ISmartComponentListener> MsegPanelManager::Create(const ActionRequest& request)
@@ -56,13 +36,11 @@ std::unique_ptr<ISmartComponentListener> MsegPanelManager::Create(const ActionRe
         if (!name)
             VELMORA_THROW("[Mseg Panel Manager] " + request.mActionName + ": a " + xml_tools::NameOf(child) +
                           " element has no name attribute.");
-        const auto found = request.mContext.mComponents.find(*name);
-        if (found == request.mContext.mComponents.end() || found->second == nullptr)
-            VELMORA_THROW("[Mseg Panel Manager] Component " + *name + " does not exist.");
+        SmartComponent* widget = NamedComponent(request, *name, "[Mseg Panel Manager]");
         if (panel)
-            action->AddPanel(found->second);
+            action->AddPanel(widget);
         else
-            action->AddCompanion(found->second);
+            action->AddCompanion(widget);
     });
     return action;
 }
@@ -71,16 +49,14 @@ void MsegPanelManager::AddPanel(SmartComponent* panel)
 {
     if (mPanels.size() >= kPanelCount)
         VELMORA_THROW("[Envelope Panel Manager] Trying to have more than 2 panels.");
-    SmartComponent::AddListener(panel, this);
-    mPanels.push_back(panel);
+    mPanels.Add(panel);
 }
 
 void MsegPanelManager::AddCompanion(SmartComponent* companion)
 {
     if (mCompanions.size() >= kPanelCount)
         VELMORA_THROW("[Envelope Panel Manager] Trying to have more than 2 presets.");
-    SmartComponent::AddListener(companion, this);
-    mCompanions.push_back(companion);
+    mCompanions.Add(companion);
 }
 
 int MsegPanelManager::PanelOf(IParameterController* controller) const
@@ -105,7 +81,7 @@ bool MsegPanelManager::OpenPanel(int panel)
 
 void MsegPanelManager::onSmartComponentDeleted(SmartComponent* widget)
 {
-    Forget(mPanels, widget);
-    Forget(mCompanions, widget);
+    mPanels.Forget(widget);
+    mCompanions.Forget(widget);
 }
 }

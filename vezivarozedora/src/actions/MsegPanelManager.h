@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/actions/EnvelopeSwitchedPanels.h"
+#include "vezivarozedora/src/actions/WatchedWidgets.h"
 
 #include <cstdint>
 #include <memory>
@@ -26,7 +27,6 @@ public:
     // paramIds: P[0 .. envelopeCount]; throws CException for a list of another length.
     MsegPanelManager(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                      const std::vector<int32_t>& paramIds, int envelopeCount);
-    ~MsegPanelManager() override;
 
     static std::unique_ptr<DeclarativeUI::ISmartComponentListener> Create(const DeclarativeUI::ActionRequest& request);
 
@@ -40,7 +40,8 @@ private:
     int PanelOf(DeclarativeUI::IParameterController* controller) const override;
     bool OpenPanel(int panel) override;
 
-    std::vector<DeclarativeUI::SmartComponent*> mPanels;     // not owned; null once deleted
-    std::vector<DeclarativeUI::SmartComponent*> mCompanions; // not owned; null once deleted
+    // Declared in this order so that the panels are let go first.
+    WatchedWidgets mCompanions;
+    WatchedWidgets mPanels;
 };
 }

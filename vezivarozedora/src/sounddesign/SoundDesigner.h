@@ -156,6 +156,9 @@ private:
     // The final status of a bulk edit when some presets could not be saved.
     bool ReportSaveFailures(int32_t failures);
     void ResetPackMacros(MacroResetOptions options);
+    // A bulk edit of the pack's preset names: notice, rename each, replace it; done at the end.
+    void RenamePackPresets(const std::string& notice, const std::string& done,
+                           const std::function<void(const PresetDataId&, std::string&)>& rename);
 
     Preset::IPresetManager* mPresetManager;
     int32_t mInstrumentId;

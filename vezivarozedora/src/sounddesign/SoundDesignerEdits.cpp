@@ -96,9 +96,10 @@ PresetBrowser::PresetBrowserController& BrowserOf(Preset::IPresetManager* manage
 }
 }
 
-void SoundDesigner::SetAffix(bool prefix, bool add, const std::string& text)
+void SoundDesigner::RenamePackPresets(const std::string& notice, const std::string& done,
+                                      const std::function<void(const PresetDataId&, std::string&)>& rename)
 {
-    SetStatus(Notice, "Setting Affix");
+    SetStatus(Notice, notice);
     std::vector<PresetDataId> presets;
     if (!WithMessageThread([&] { presets = GetPackPresets(); }))
         return;
@@ -114,48 +115,32 @@ void SoundDesigner::SetAffix(bool prefix, bool add, const std::string& text)
             SetStatus(Failure, kLoadError);
         else
         {
-            std::string& name = record.mId.mName;
-            if (add && prefix)
-                name.insert(0, text);
-            else if (add)
-                name.insert(std::min(id.mName.size(), name.size()), text);
-            else if (const std::size_t at = name.find(text); !text.empty() && at != std::string::npos)
-                name.erase(at, text.size());
+            rename(id, record.mId.mName);
             if (!ReplacePreset(file, record))
                 ++failures;
         }
         progress.store(progress.load() + step);
     }
     if (!ReportSaveFailures(failures))
-        SetStatus(Success, "Affix Changed");
+        SetStatus(Success, done);
+}
+
+void SoundDesigner::SetAffix(bool prefix, bool add, const std::string& text)
+{
+    RenamePackPresets("Setting Affix", "Affix Changed", [&](const PresetDataId& id, std::string& name) {
+        if (add && prefix)
+            name.insert(0, text);
+        else if (add)
+            name.insert(std::min(id.mName.size(), name.size()), text);
+        else if (const std::size_t at = name.find(text); !text.empty() && at != std::string::npos)
+            name.erase(at, text.size());
+    });
 }
 
 void SoundDesigner::FormatNameCase()
 {
-    SetStatus(Notice, "Setting AAA -> Aaa");
-    std::vector<PresetDataId> presets;
-    if (!WithMessageThread([&] { presets = GetPackPresets(); }))
-        return;
-    const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
-    int32_t failures = 0;
-    for (const PresetDataId& id : presets)
-    {
-        if (taskState.load() == CancelRequested)
-            return;
-        PresetData record;
-        std::string file;
-        if (!ReadListedPreset(id, record, &file))
-            SetStatus(Failure, kLoadError);
-        else
-        {
-            record.mId.mName = FormatCase(record.mId.mName);
-            if (!ReplacePreset(file, record))
-                ++failures;
-        }
-        progress.store(progress.load() + step);
-    }
-    if (!ReportSaveFailures(failures))
-        SetStatus(Success, "Conversion Done");
+    RenamePackPresets("Setting AAA -> Aaa", "Conversion Done",
+                      [](const PresetDataId&, std::string& name) { name = FormatCase(name); });
 }
 
 void SoundDesigner::ConvertToMulti()

@@ -654,22 +654,14 @@ void EQSpectrum::PaintOpenGLOverlay()
 {
     Spectrum::PaintOpenGLOverlay();
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
     const float s = GetRenderScale();
     // The spectrum may have flipped its projection for its curves.
-    GLDrawing::Call("ortho", [width, height] {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // Shaded columns, fills and fades carry their level in their alpha.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    });
+    // Shaded columns, fills and fades carry their level in their alpha.
+    GLDrawing::SetOverlayProjection(0.0, width, 0.0, height, -1.0, 1.0, true);
     const std::size_t columns = static_cast<std::size_t>(std::max(getWidth(), 0));
     const float range = mFilterMaxDb - mFilterMinDb;
     for (std::size_t k = 0; k < mResponses.size(); ++k)

@@ -28,13 +28,10 @@ std::size_t U(int i)
 
 EnvelopeEditor::EnvelopeEditor(const std::string& name, const Style& style,
                                DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<int32_t>& ids)
-    : SmartComponent(name),
+    : HandleDragView(name, style.mPrecision, style.mFinePrecision),
       IViewControlled(generator, ids, this),
       mLineColour(style.mLineColour),
       mLockLastLevel(style.mLockLastLevel),
-      mPrecision(style.mPrecision),
-      mNormalPrecision(style.mPrecision),
-      mFinePrecision(style.mFinePrecision),
       mTimeDragPixels(style.mTimeDragPixels)
 {
     if (ids.size() < static_cast<std::size_t>(kParamCount))
@@ -53,10 +50,7 @@ EnvelopeEditor::EnvelopeEditor(const std::string& name, const Style& style,
 
 EnvelopeEditor::~EnvelopeEditor()
 {
-    // Closed while a handle is held: the host must not stay touched.
-    if (mSelectedPoint != -1)
-        for (const int position : HandlePositions(mSelectedPoint))
-            GetController(GetBindings()[U(position)].mParamId)->EndEdit();
+    ReleaseIfHeld();
 }
 
 std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeEditor::Create(const DeclarativeUI::WidgetRequest& request)
@@ -174,19 +168,8 @@ std::vector<int> EnvelopeEditor::HandlePositions(int handle) const
 
 int EnvelopeEditor::NearestHandle(float x, float y) const
 {
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int i = 1; i <= 5; ++i)
-    {
-        const juce::Point<float> p = HandleValue(i);
-        const float d = (x - p.x) * (x - p.x) + (y - p.y) * (y - p.y);
-        if (best == -1 || d < bestDistance)
-        {
-            best = i;
-            bestDistance = d;
-        }
-    }
-    return bestDistance > kHitRadiusSquared ? -1 : best;
+    return NearestWithin({HandleValue(1), HandleValue(2), HandleValue(3), HandleValue(4), HandleValue(5)}, {x, y},
+                         kHitRadiusSquared);
 }
 
 bool EnvelopeEditor::SelectPoint(float x, float y)
@@ -219,77 +202,46 @@ juce::Point<float> EnvelopeEditor::MouseToValue(juce::Point<float> mouse) const
     return {mouse.x / w * mXRange + mXMin, mYMax - mouse.y / h * mYRange};
 }
 
-void EnvelopeEditor::mouseDown(const juce::MouseEvent& e)
+void EnvelopeEditor::MoveSelectedHandle(juce::Point<float> v, const juce::MouseEvent& e)
 {
-    if (!isEnabled())
-        return;
-    const juce::Point<float> v = MouseToValue(e.position);
-    if (SelectPoint(v.x, v.y))
+    // With a drag length the time moves by pixels of pointer travel, not by the time axis,
+    // where a few dozen pixels hold a whole stage.
+    const float timeStep = mTimeDragPixels > 0.0f ? (e.position.x - e.mouseDownPosition.x) / mTimeDragPixels
+                                                  : v.x - mDownPoint.x;
+    const float time = Follow(mDragStart.x, timeStep);
+    const float level = Follow(mDragStart.y, v.y - mDownPoint.y);
+    switch (mSelectedPoint)
     {
-        // Ctrl too: JUCE's popup-menu modifiers include it only on macOS.
-        mPrecision = e.mods.isPopupMenu() || e.mods.isCtrlDown() ? mFinePrecision : mNormalPrecision;
-        mDownPoint = v;
-        repaint();
+    case 1:
+        Write(0, level);
+        break;
+    case 2:
+        Write(1, time);
+        Write(2, level);
+        break;
+    case 3:
+        Write(3, time);
+        Write(4, level);
+        break;
+    case 4:
+        Write(5, time);
+        Write(6, level);
+        break;
+    case 5:
+        Write(7, time);
+        Write(8, mLockLastLevel ? mDragStart.y : level);
+        break;
+    default:
+        break;
     }
-    SmartComponent::mouseDown(e);
+    UpdatePoint(mSelectedPoint);
+    repaint();
 }
 
-void EnvelopeEditor::mouseDrag(const juce::MouseEvent& e)
+void EnvelopeEditor::ReleaseSelectedHandle()
 {
-    if (!isEnabled())
-        return;
-    if (mSelectedPoint != -1)
-    {
-        const juce::Point<float> v = MouseToValue(e.position);
-        const float precision = static_cast<float>(mPrecision);
-        // With a drag length the time moves by pixels of pointer travel, not by the time axis,
-        // where a few dozen pixels hold a whole stage.
-        const float timeStep = mTimeDragPixels > 0.0f ? (e.position.x - e.mouseDownPosition.x) / mTimeDragPixels
-                                                      : v.x - mDownPoint.x;
-        const float time = std::clamp(mDragStart.x - timeStep / precision, 0.0f, 1.0f);
-        const float level = std::clamp(mDragStart.y - (v.y - mDownPoint.y) / precision, 0.0f, 1.0f);
-        switch (mSelectedPoint)
-        {
-        case 1:
-            Write(0, level);
-            break;
-        case 2:
-            Write(1, time);
-            Write(2, level);
-            break;
-        case 3:
-            Write(3, time);
-            Write(4, level);
-            break;
-        case 4:
-            Write(5, time);
-            Write(6, level);
-            break;
-        case 5:
-            Write(7, time);
-            Write(8, mLockLastLevel ? mDragStart.y : level);
-            break;
-        default:
-            break;
-        }
-        UpdatePoint(mSelectedPoint);
-        repaint();
-    }
-    SmartComponent::mouseDrag(e);
-}
-
-void EnvelopeEditor::mouseUp(const juce::MouseEvent& e)
-{
-    if (!isEnabled())
-        return;
-    mDownPoint = {};
-    if (mSelectedPoint != -1)
-    {
-        for (const int position : HandlePositions(mSelectedPoint))
-            GetController(GetBindings()[U(position)].mParamId)->EndEdit();
-        mSelectedPoint = -1;
-    }
-    SmartComponent::mouseUp(e);
+    for (const int position : HandlePositions(mSelectedPoint))
+        GetController(GetBindings()[U(position)].mParamId)->EndEdit();
 }
 
 void EnvelopeEditor::LayoutChildren()

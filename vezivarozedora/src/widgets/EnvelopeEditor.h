@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/HandleDragView.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace Velmora::VeziVarozedOra
 // time and its selector): a line through four handles, a fixed sustain plateau and a curved
 // release. Each handle drags its segment's time horizontally and its level vertically, inside
 // one edit gesture per parameter; the right button or ctrl drags finely.
-class EnvelopeEditor : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class EnvelopeEditor : public HandleDragView, public DeclarativeUI::IViewControlled
 {
 public:
     static constexpr int kParamCount = 11;
@@ -41,24 +42,19 @@ public:
     // "envelopeeditor".
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
     void PaintBackground(juce::Graphics& g) override;
     void LayoutChildren() override;
     void UpdateViewFromModel(int32_t paramId) override;
 
     void UpdatePoint(int i);
     // Holds the nearest handle within reach of a value position (and opens its gesture).
-    bool SelectPoint(float x, float y);
+    bool SelectPoint(float x, float y) override;
     // The handle nearest a value position within reach, without holding it; -1 for none.
     int NearestHandle(float x, float y) const;
     juce::Point<float> HandleValue(int handle) const;
     int Px(float x) const;
     int Py(float y) const;
     juce::Point<float> MouseToValue(juce::Point<float> mouse) const;
-    int GetSelectedPoint() const { return mSelectedPoint; }
-    int GetPrecision() const { return mPrecision; }
     float GetTimeDragPixels() const { return mTimeDragPixels; }
 
     float mXMin = -0.05f;
@@ -75,17 +71,14 @@ public:
     int mHandleSize = 0;
 
 private:
+    juce::Point<float> PointerToValue(juce::Point<float> pointer) const override { return MouseToValue(pointer); }
+    void MoveSelectedHandle(juce::Point<float> value, const juce::MouseEvent& e) override;
+    void ReleaseSelectedHandle() override;
     float Value(int position);
     void Write(int position, float value);
     std::vector<int> HandlePositions(int handle) const;
     void UpdatePointX();
 
-    int mSelectedPoint = -1;
-    juce::Point<float> mDownPoint;
-    juce::Point<float> mDragStart;
-    int mPrecision = -1;
-    int mNormalPrecision = -1;
-    int mFinePrecision = -5;
     float mTimeDragPixels = 0.0f;
 };
 }

@@ -39,15 +39,12 @@ const char* const kRoleNames[] = {"X0", "Y0", "X1", "Y1", "X2", "Y2", "X3", "Y3"
 
 EnvelopeMixer::EnvelopeMixer(const std::string& name, const Style& style,
                              DeclarativeUI::IParameterControllerGenerator* generator, const std::vector<int32_t>& ids)
-    : SmartComponent(name),
+    : HandleDragView(name, style.mPrecision, style.mFinePrecision),
       IViewControlled(generator, ids, this),
       mLineColour(style.mLineColour),
       mHighlightLineColour(style.mHighlightLineColour),
       mAreaColour(style.mAreaColour),
-      mComputeCoefficients(style.mComputeCoefficients),
-      mPrecision(style.mPrecision),
-      mNormalPrecision(style.mPrecision),
-      mFinePrecision(style.mFinePrecision)
+      mComputeCoefficients(style.mComputeCoefficients)
 {
     const std::size_t needed = mComputeCoefficients ? 14 : 10;
     for (std::size_t position = 0; position < needed; ++position)
@@ -164,18 +161,8 @@ juce::Point<float> EnvelopeMixer::PixelToValue(juce::Point<float> pixel) const
 
 int EnvelopeMixer::NearestPoint(float x, float y) const
 {
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int i = 0; i < 5; ++i)
-    {
-        const float d = (x - mX[U(i)]) * (x - mX[U(i)]) + (y - mY[U(i)]) * (y - mY[U(i)]);
-        if (best == -1 || d < bestDistance)
-        {
-            best = i + 1;
-            bestDistance = d;
-        }
-    }
-    return bestDistance > kHitRadiusSquared ? -1 : best;
+    return NearestWithin({{mX[0], mY[0]}, {mX[1], mY[1]}, {mX[2], mY[2]}, {mX[3], mY[3]}, {mX[4], mY[4]}}, {x, y},
+                         kHitRadiusSquared);
 }
 
 bool EnvelopeMixer::SelectPoint(float x, float y)
@@ -205,51 +192,19 @@ void EnvelopeMixer::WriteParams(int point, float a, float b)
     SetParamNormalizedValue(IdAt(13), (1.0f - u) * v, false);
 }
 
-void EnvelopeMixer::mouseDown(const juce::MouseEvent& e)
+void EnvelopeMixer::MoveSelectedHandle(juce::Point<float> v, const juce::MouseEvent&)
 {
-    if (!isEnabled())
-        return;
-    const juce::Point<float> v = PixelToValue(e.position);
-    if (SelectPoint(v.x, v.y))
-    {
-        // Ctrl too: JUCE's popup-menu modifiers include it only on macOS.
-        mPrecision = e.mods.isPopupMenu() || e.mods.isCtrlDown() ? mFinePrecision : mNormalPrecision;
-        mDownPoint = v;
-        repaint();
-    }
-    SmartComponent::mouseDown(e);
+    WriteParams(mSelectedPoint, Follow(mDragStart.x, v.x - mDownPoint.x), Follow(mDragStart.y, v.y - mDownPoint.y));
+    UpdatePoint(mSelectedPoint);
+    repaint();
 }
 
-void EnvelopeMixer::mouseDrag(const juce::MouseEvent& e)
+void EnvelopeMixer::ReleaseSelectedHandle()
 {
-    if (!isEnabled())
-        return;
-    if (mSelectedPoint != -1)
-    {
-        const juce::Point<float> v = PixelToValue(e.position);
-        const float precision = static_cast<float>(mPrecision);
-        const float a = std::clamp(mDragStart.x - (v.x - mDownPoint.x) / precision, 0.0f, 1.0f);
-        const float b = std::clamp(mDragStart.y - (v.y - mDownPoint.y) / precision, 0.0f, 1.0f);
-        WriteParams(mSelectedPoint, a, b);
-        UpdatePoint(mSelectedPoint);
-        repaint();
-    }
-    SmartComponent::mouseDrag(e);
-}
-
-void EnvelopeMixer::mouseUp(const juce::MouseEvent& e)
-{
-    if (!isEnabled())
-        return;
-    mDownPoint = {};
-    if (mSelectedPoint != -1)
-    {
-        GetController(IdAt(2 * (mSelectedPoint - 1)))->EndEdit();
-        GetController(IdAt(2 * (mSelectedPoint - 1) + 1))->EndEdit();
-        mSelectedPoint = -1;
-        repaint();
-    }
-    SmartComponent::mouseUp(e);
+    GetController(IdAt(2 * (mSelectedPoint - 1)))->EndEdit();
+    GetController(IdAt(2 * (mSelectedPoint - 1) + 1))->EndEdit();
+    // Painted once let go.
+    repaint();
 }
 
 void EnvelopeMixer::UpdateAfterChildrenLoading()

@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/HandleDragView.h"
 
 #include <array>
 #include <cstdint>
@@ -17,7 +18,7 @@ namespace Velmora::VeziVarozedOra
 // (list positions 2i, 2i + 1) and is drawn with its own picture; dragging it writes both inside
 // one gesture and, with "compute-coeff", the four corner weights of its position (positions
 // 10 to 13). Segments are highlighted through slots.
-class EnvelopeMixer : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class EnvelopeMixer : public HandleDragView, public DeclarativeUI::IViewControlled
 {
 public:
     struct Style
@@ -43,16 +44,13 @@ public:
     // The ten picture files of an "img-path" prefix, in state-key order.
     static std::vector<std::string> ImageFiles(const std::string& prefix);
 
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
     void UpdateAfterChildrenLoading() override;
     void PaintBackground(juce::Graphics& g) override;
     void UpdateViewFromModel(int32_t paramId) override;
 
     void UpdatePoint(int i);
     // Holds the nearest point within reach of a value position and opens its gesture.
-    bool SelectPoint(float x, float y);
+    bool SelectPoint(float x, float y) override;
     int NearestPoint(float x, float y) const;
     void WriteParams(int point, float a, float b);
     juce::Point<int> ValueToPixel(float a, float b) const;
@@ -60,7 +58,6 @@ public:
     // 1..4, or 0 when no segment is highlighted.
     int HighlightedSegment() const;
     void SetHighlighted(int segment, bool on);
-    int GetSelectedPoint() const { return mSelectedPoint; }
 
     std::array<float, 5> mX{};
     std::array<float, 5> mY{};
@@ -72,13 +69,9 @@ public:
     juce::Point<float> mImageScale;
 
 private:
+    juce::Point<float> PointerToValue(juce::Point<float> pointer) const override { return PixelToValue(pointer); }
+    void MoveSelectedHandle(juce::Point<float> value, const juce::MouseEvent& e) override;
+    void ReleaseSelectedHandle() override;
     int32_t IdAt(int position) const { return GetBindings()[static_cast<std::size_t>(position)].mParamId; }
-
-    int mSelectedPoint = -1;
-    juce::Point<float> mDownPoint;
-    juce::Point<float> mDragStart;
-    int mPrecision = -1;
-    int mNormalPrecision = -1;
-    int mFinePrecision = -5;
 };
 }

@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/widgets/GLDrawing.h"
 
+#include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -84,6 +86,27 @@ void Call(const char* what, const std::function<void()>& gl)
         return;
     }
     gl();
+}
+
+bool CanDrawOverlay(const DeclarativeUI::GLRenderContext* context)
+{
+    return tRecorder != nullptr || (context != nullptr && context->mContext != nullptr);
+}
+
+void SetOverlayProjection(double left, double right, double bottom, double top, double nearZ, double farZ,
+                          bool blend)
+{
+    Call("ortho", [=] {
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(left, right, bottom, top, nearZ, farZ);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        if (!blend)
+            return;
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    });
 }
 
 void SetColour(juce::Colour colour)

@@ -8,6 +8,11 @@
 #include <string>
 #include <vector>
 
+namespace Velmora::VeziVarozedOra::DeclarativeUI
+{
+class GLRenderContext;
+}
+
 namespace Velmora::VeziVarozedOra::GLDrawing
 {
 // The drawing functions the OpenGL widgets share. The geometry is plain CPU code; every GL
@@ -65,6 +70,12 @@ void Emit(const Batch& batch);
 void Call(const char* what, const std::function<void()>& gl);
 // glColor4f of the colour's bytes / 255.
 void SetColour(juce::Colour colour);
+// Whether an overlay draws now: into a recorder, or into the live context of the renderer.
+bool CanDrawOverlay(const DeclarativeUI::GLRenderContext* context);
+// An overlay's flat projection (glOrtho over the box, identity model view), with alpha
+// blending switched on when asked; one "ortho" call.
+void SetOverlayProjection(double left, double right, double bottom, double top, double nearZ, double farZ,
+                          bool blend);
 
 // Appends the flattened outline (tolerance 0.6) as polylines; an empty path adds nothing.
 void FlattenPathToPolylines(const juce::Path& path, std::vector<Polyline>& out);

@@ -22,7 +22,8 @@ constexpr float kHitRadiusSquared = 0.02f;
 ModulationCurve::ModulationCurve(const std::string& name, const Colours& colours,
                                  DeclarativeUI::IParameterControllerGenerator* generator,
                                  const std::vector<int32_t>& ids)
-    : SmartComponent(name),
+    // The handles follow the pointer one to one: no precision applies.
+    : HandleDragView(name, -1, -1),
       IViewControlled(generator, ids, this),
       mLineColour(colours.mLine),
       mArrowColour(colours.mArrow),
@@ -37,11 +38,7 @@ ModulationCurve::ModulationCurve(const std::string& name, const Colours& colours
 
 ModulationCurve::~ModulationCurve()
 {
-    // Closed while a handle is held: the host must not stay touched.
-    if (mActiveHandle != -1)
-        for (int slot : HandleSlots(mActiveHandle))
-            if (const int32_t id = mParamIds[static_cast<std::size_t>(slot)]; id != -1)
-                GetController(id)->EndEdit();
+    ReleaseIfHeld();
 }
 
 std::unique_ptr<DeclarativeUI::SmartComponent> ModulationCurve::Create(const DeclarativeUI::WidgetRequest& request)
@@ -103,21 +100,7 @@ juce::Point<float> ModulationCurve::PixelToValue(juce::Point<float> pixel) const
 
 int ModulationCurve::HitTest(float x, float y) const
 {
-    const juce::Point<float> handles[] = {{0.0f, mStartY}, {mMiddleX, mMiddleY}, {1.0f, mEndY}};
-    int best = -1;
-    float bestDistance = 0.0f;
-    for (int i = 0; i < 3; ++i)
-    {
-        const float dx = x - handles[i].x;
-        const float dy = y - handles[i].y;
-        const float d = dx * dx + dy * dy;
-        if (best == -1 || d < bestDistance)
-        {
-            best = i + 1;
-            bestDistance = d;
-        }
-    }
-    return bestDistance > kHitRadiusSquared ? -1 : best;
+    return NearestWithin({{0.0f, mStartY}, {mMiddleX, mMiddleY}, {1.0f, mEndY}}, {x, y}, kHitRadiusSquared);
 }
 
 std::vector<int> ModulationCurve::HandleSlots(int handle) const
@@ -137,7 +120,7 @@ std::vector<int> ModulationCurve::HandleSlots(int handle) const
 
 void ModulationCurve::SetHandle(float x, float y)
 {
-    switch (mActiveHandle)
+    switch (mSelectedPoint)
     {
     case 1:
         Write(0, y);
@@ -156,53 +139,35 @@ void ModulationCurve::SetHandle(float x, float y)
     repaint();
 }
 
-void ModulationCurve::mouseDown(const juce::MouseEvent& e)
+bool ModulationCurve::SelectPoint(float x, float y)
 {
-    if (!isEnabled())
-        return;
-    const juce::Point<float> v = PixelToValue(e.position);
-    mActiveHandle = HitTest(v.x, v.y);
-    if (mActiveHandle != -1)
-    {
-        for (int slot : HandleSlots(mActiveHandle))
-            if (const int32_t id = mParamIds[static_cast<std::size_t>(slot)]; id != -1)
-                GetController(id)->BeginEdit();
-        mGrabX = mActiveHandle == 1 ? 0.0f : (mActiveHandle == 3 ? 1.0f : v.x);
-        mGrabY = v.y;
-        mMouseDownX = v.x;
-        mMouseDownY = v.y;
-        // A press up to the hit radius outside the square would write a value beyond 0..1.
-        SetHandle(std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f));
-    }
-    SmartComponent::mouseDown(e);
+    mSelectedPoint = HitTest(x, y);
+    if (mSelectedPoint == -1)
+        return false;
+    for (int slot : HandleSlots(mSelectedPoint))
+        if (const int32_t id = mParamIds[static_cast<std::size_t>(slot)]; id != -1)
+            GetController(id)->BeginEdit();
+    mDragStart = {mSelectedPoint == 1 ? 0.0f : (mSelectedPoint == 3 ? 1.0f : x), y};
+    return true;
 }
 
-void ModulationCurve::mouseDrag(const juce::MouseEvent& e)
+void ModulationCurve::HandlePressed(juce::Point<float> v)
 {
-    if (!isEnabled())
-        return;
-    if (mActiveHandle != -1)
-    {
-        const juce::Point<float> v = PixelToValue(e.position);
-        SetHandle(std::clamp(mGrabX + v.x - mMouseDownX, 0.0f, 1.0f), std::clamp(mGrabY + v.y - mMouseDownY, 0.0f, 1.0f));
-    }
-    SmartComponent::mouseDrag(e);
+    // A press up to the hit radius outside the square would write a value beyond 0..1.
+    SetHandle(std::clamp(v.x, 0.0f, 1.0f), std::clamp(v.y, 0.0f, 1.0f));
 }
 
-void ModulationCurve::mouseUp(const juce::MouseEvent& e)
+void ModulationCurve::MoveSelectedHandle(juce::Point<float> v, const juce::MouseEvent&)
 {
-    if (!isEnabled())
-        return;
-    mMouseDownX = 0.0f;
-    mMouseDownY = 0.0f;
-    if (mActiveHandle != -1)
-    {
-        for (int slot : HandleSlots(mActiveHandle))
-            if (const int32_t id = mParamIds[static_cast<std::size_t>(slot)]; id != -1)
-                GetController(id)->EndEdit();
-        mActiveHandle = -1;
-    }
-    SmartComponent::mouseUp(e);
+    SetHandle(std::clamp(mDragStart.x + v.x - mDownPoint.x, 0.0f, 1.0f),
+              std::clamp(mDragStart.y + v.y - mDownPoint.y, 0.0f, 1.0f));
+}
+
+void ModulationCurve::ReleaseSelectedHandle()
+{
+    for (int slot : HandleSlots(mSelectedPoint))
+        if (const int32_t id = mParamIds[static_cast<std::size_t>(slot)]; id != -1)
+            GetController(id)->EndEdit();
 }
 
 void ModulationCurve::UpdateViewFromModel(int32_t)

@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/widgets/HandleDragView.h"
 
 #include <array>
 #include <cstdint>
@@ -16,7 +17,7 @@ namespace Velmora::VeziVarozedOra
 // level): a quadratic curve from the start handle at x 0 to the end handle at x 1 with the
 // middle handle as its control point, over two axis arrows. Dragging a handle writes its
 // parameters inside one edit gesture.
-class ModulationCurve : public DeclarativeUI::SmartComponent, public DeclarativeUI::IViewControlled
+class ModulationCurve : public HandleDragView, public DeclarativeUI::IViewControlled
 {
 public:
     struct Colours
@@ -33,9 +34,6 @@ public:
     // "modulation-curve": four bound parameters (fewer is refused) and the three colours.
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
 
-    void mouseDown(const juce::MouseEvent& e) override;
-    void mouseDrag(const juce::MouseEvent& e) override;
-    void mouseUp(const juce::MouseEvent& e) override;
     void PaintBackground(juce::Graphics& g) override;
     void UpdateViewFromModel(int32_t paramId) override;
 
@@ -44,7 +42,9 @@ public:
     juce::Point<float> PixelToValue(juce::Point<float> pixel) const;
     // 1 start, 2 middle, 3 end; -1 when every handle is farther than the hit radius.
     int HitTest(float x, float y) const;
-    int GetActiveHandle() const { return mActiveHandle; }
+    // Holds the handle HitTest finds and opens its gestures.
+    bool SelectPoint(float x, float y) override;
+    int GetActiveHandle() const { return mSelectedPoint; }
 
     std::array<int32_t, 4> mParamIds{-1, -1, -1, -1};
     float mStartY = 0.0f;
@@ -62,15 +62,13 @@ public:
     float mViewMaxY = 1.1f;
 
 private:
+    juce::Point<float> PointerToValue(juce::Point<float> pointer) const override { return PixelToValue(pointer); }
+    void HandlePressed(juce::Point<float> value) override;
+    void MoveSelectedHandle(juce::Point<float> value, const juce::MouseEvent& e) override;
+    void ReleaseSelectedHandle() override;
     void ReadValues();
     void Write(int slot, float value);
     void SetHandle(float x, float y);
     std::vector<int> HandleSlots(int handle) const;
-
-    int mActiveHandle = -1;
-    float mGrabX = 0.0f;
-    float mGrabY = 0.0f;
-    float mMouseDownX = 0.0f;
-    float mMouseDownY = 0.0f;
 };
 }

@@ -124,20 +124,12 @@ GLDrawing::Batch OpenGLOscilloscope::BuildStrip(const GLDrawing::Polyline& a, ju
 void OpenGLOscilloscope::PaintOpenGLOverlay()
 {
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     const int w = getWidth();
     const int h = getHeight();
     const float scale = context != nullptr ? context->mRenderScale : 1.0f;
-    GLDrawing::Call("ortho", [w, h] {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, w, 0.0, h, -10.0, 10.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    });
+    GLDrawing::SetOverlayProjection(0.0, w, 0.0, h, -10.0, 10.0, true);
     const Geometry geometry = BuildGeometry(mDisplayBuffer, w, h, mZoom, scale);
     const struct
     {

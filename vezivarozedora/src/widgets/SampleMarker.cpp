@@ -381,20 +381,11 @@ void SampleMarker::UpdateViewFromModel(int32_t paramId)
 void SampleMarker::PaintOpenGLOverlay()
 {
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     const auto width = static_cast<double>(getWidth());
     const auto height = static_cast<double>(getHeight());
-    GLDrawing::Call("ortho", [width, height] {
-        using namespace juce::gl;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, width, height, 0.0, -width, 0.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    });
+    GLDrawing::SetOverlayProjection(0.0, width, height, 0.0, -width, 0.0, true);
     BeforeMarkersDrawn();
     DrawMarkers();
     AfterMarkersDrawn();

@@ -32,7 +32,7 @@ uint64_t FrameIndex(double position, uint64_t frames)
 }
 
 SampleViewer::SampleViewer(const std::string& name, MultiSampleMemory* memory, int64_t slot, juce::Colour curveColour)
-    : SmartComponent(name), MultiSampleMemory::Listener(slot), mCurveColour(curveColour)
+    : WaveformZoomView(name), MultiSampleMemory::Listener(slot), mCurveColour(curveColour)
 {
     mMemory = memory;
     if (mMemory != nullptr)
@@ -80,48 +80,15 @@ const MultiSampleMemory::SampleRecord* SampleViewer::OwnRecord() const
     return &mMemory->GetRecord(static_cast<uint64_t>(mListenSlot));
 }
 
-bool SampleViewer::RegisterSignals(const std::string& name)
-{
-    if (name == "ZoomChanged")
-        ProvideSignal(name, mZoomChanged);
-    else if (name == "LengthChanged")
-        ProvideSignal(name, mLengthChanged);
-    else if (name == "SampleLength")
-        ProvideSignal(name, mSampleLength);
-    else if (name == "SampleLengthAndSR")
-        ProvideSignal(name, mSampleLengthAndSR);
-    else if (name == "ClickOnEmptyWaveform")
-        ProvideSignal(name, mClickOnEmptyWaveform);
-    else
-        return SmartComponent::RegisterSignals(name);
-    return true;
-}
-
 bool SampleViewer::RegisterSlots(const std::string& name)
 {
-    if (name == "NewZoom")
-        RegisterSlot<e_void_double_double>(name, [this](double length, double start) { NewZoom(length, start); });
-    else if (name == "ListenSlot")
+    if (name == "ListenSlot")
         RegisterSlot<e_void_int>(name, [this](int slot) { ListenSlot(slot); });
     else if (name == "SetCurveColor")
         RegisterSlot<e_void_string>(name, [this](const std::string& text) { SetCurveColor(text); });
     else
-        return SmartComponent::RegisterSlots(name);
+        return WaveformZoomView::RegisterSlots(name);
     return true;
-}
-
-void SampleViewer::EmitZoomChanged(double length, double start)
-{
-    if (mZoomChanged)
-        (*mZoomChanged)(length, start);
-}
-
-void SampleViewer::NewZoom(double length, double start)
-{
-    // Followed without an answer, so that two widgets may follow each other.
-    mZoomStart = start;
-    mZoomEnd = start + length;
-    mRebuild = true;
 }
 
 void SampleViewer::ListenSlot(int slot)
@@ -151,11 +118,7 @@ void SampleViewer::SetCurveColor(const std::string& hexAARRGGBB)
 
 void SampleViewer::SampleChanged(uint64_t)
 {
-    mAnnounceZoom = true;
-    mZoomStart = 0.0;
-    mZoomEnd = 1.0;
-    mRebuild = true;
-    EmitZoomChanged(1.0, 0.0);
+    ShowWholeSample();
     const MultiSampleMemory::SampleRecord* record = OwnRecord();
     if (record != nullptr && record->mChannels >= 1)
     {
@@ -202,8 +165,8 @@ void SampleViewer::UpdateAfterChildrenLoading()
 
 void SampleViewer::mouseDown(const juce::MouseEvent&)
 {
-    if (mOutline0.empty() && mClickOnEmptyWaveform)
-        (*mClickOnEmptyWaveform)();
+    if (mOutline0.empty())
+        EmitClickOnEmptyWaveform();
 }
 
 void SampleViewer::BuildWaveform()
@@ -287,7 +250,7 @@ void SampleViewer::BuildWaveform()
 void SampleViewer::PaintOpenGLOverlay()
 {
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     if (mRebuild)
     {
@@ -298,16 +261,7 @@ void SampleViewer::PaintOpenGLOverlay()
     }
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
-    GLDrawing::Call("ortho", [width, height] {
-        using namespace juce::gl;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    });
+    GLDrawing::SetOverlayProjection(0.0, width, 0.0, height, -1.0, 1.0, true);
     BeforeWaveformDrawn();
     const juce::Colour colour = mCurveColour;
     for (const GLDrawing::FloatArray* outline : {&mOutline0, &mOutline1})
@@ -320,12 +274,7 @@ void SampleViewer::PaintOpenGLOverlay()
         });
     }
     AfterWaveformDrawn();
-    if (mAnnounceZoom)
-    {
-        mAnnounceZoom = false;
-        if (mZoomEnd != mZoomStart)
-            EmitZoomChanged(mZoomEnd - mZoomStart, mZoomStart);
-    }
+    AnnouncePendingZoom();
 }
 
 void SampleViewer::PaintBackground(juce::Graphics& g)

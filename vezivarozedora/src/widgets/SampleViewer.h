@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/widgets/GLDrawing.h"
 #include "vezivarozedora/src/widgets/MultiSampleMemory.h"
+#include "vezivarozedora/src/widgets/WaveformZoomView.h"
 
 #include <cstdint>
 #include <memory>
@@ -17,7 +18,7 @@ namespace Velmora::VeziVarozedOra
 // when zoomed in beyond one frame per column. The visible part follows "NewZoom" and is
 // announced as "ZoomChanged", so a zoom ruler can drive and follow it. Without a waveform the
 // drawable's text shows instead. Message thread, apart from the overlay paint.
-class SampleViewer : public DeclarativeUI::SmartComponent, public MultiSampleMemory::Listener
+class SampleViewer : public WaveformZoomView, public MultiSampleMemory::Listener
 {
 public:
     static constexpr uint32_t kDefaultCurveColour = 0xFFFFFFFFu;
@@ -34,14 +35,12 @@ public:
     void PaintBackground(juce::Graphics& g) override;
     void PaintOpenGLOverlay() override;
     void LayoutChildren() override;
-    bool RegisterSignals(const std::string& name) override;
     bool RegisterSlots(const std::string& name) override;
 
     void SampleChanged(uint64_t slot) override;
     void MemoryDeleted() override {}
 
-    // The slots.
-    void NewZoom(double length, double start);
+    // The slots ("NewZoom" is the base's).
     void ListenSlot(int slot);
     void SetCurveColor(const std::string& hexAARRGGBB);
 
@@ -50,8 +49,6 @@ public:
     virtual void GetWaveformMargins(float width, float height, float& xMargin, float& yMargin) const;
 
     const GLDrawing::FloatArray& GetOutline(int channel) const { return channel == 0 ? mOutline0 : mOutline1; }
-    double GetZoomStart() const { return mZoomStart; }
-    double GetZoomEnd() const { return mZoomEnd; }
     bool NeedsRebuild() const { return mRebuild; }
     juce::Colour GetCurveColour() const { return mCurveColour; }
 
@@ -61,8 +58,8 @@ protected:
     virtual void AfterWaveformDrawn() {}
 
 private:
+    void ZoomMoved() override { mRebuild = true; }
     const MultiSampleMemory::SampleRecord* OwnRecord() const;
-    void EmitZoomChanged(double length, double start);
 
     float mXMargin = 0.0f;
     float mYMargin = 0.0f;
@@ -72,14 +69,5 @@ private:
     GLDrawing::FloatArray mOutline1;
     juce::Colour mCurveColour;
     bool mRebuild = false;
-    double mZoomStart = 0.0;
-    double mZoomEnd = 1.0;
-    bool mAnnounceZoom = true;
-
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double_double>> mZoomChanged;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double>> mLengthChanged;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>> mSampleLength;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double_double>> mSampleLengthAndSR;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mClickOnEmptyWaveform;
 };
 }

@@ -28,7 +28,7 @@ juce::Colour WaveformAlpha(juce::Colour colour, int alpha)
 
 SampleWaveformViewer::SampleWaveformViewer(const std::string& name, IParameterControllerGenerator* generator,
                                            int32_t paramId, juce::Colour curveColour, juce::Colour glowColour)
-    : SmartComponent(name), IViewControlled(generator, paramId, this), mCurveColour(curveColour),
+    : WaveformZoomView(name), IViewControlled(generator, paramId, this), mCurveColour(curveColour),
       mGlowColour(glowColour)
 {
     SetWantsOpenGLOverlay(true);
@@ -57,43 +57,16 @@ std::unique_ptr<SmartComponent> SampleWaveformViewer::Create(const WidgetRequest
 
 bool SampleWaveformViewer::RegisterSignals(const std::string& name)
 {
-    if (name == "ZoomChanged")
-        ProvideSignal(name, mZoomChanged);
-    else if (name == "LengthChanged")
-        ProvideSignal(name, mLengthChanged);
-    else if (name == "SampleLength")
-        ProvideSignal(name, mSampleLength);
-    else if (name == "SampleLengthAndSR")
-        ProvideSignal(name, mSampleLengthAndSR);
-    else if (name == "EmptySample")
-        ProvideSignal(name, mEmptySample);
-    else if (name == "ClickOnEmptyWaveform")
-        ProvideSignal(name, mClickOnEmptyWaveform);
-    else
-        return SmartComponent::RegisterSignals(name);
+    if (name != "EmptySample")
+        return WaveformZoomView::RegisterSignals(name);
+    ProvideSignal(name, mEmptySample);
     return true;
 }
 
+// Named here: the parameter side has slots of its own.
 bool SampleWaveformViewer::RegisterSlots(const std::string& name)
 {
-    if (name == "NewZoom")
-        RegisterSlot<e_void_double_double>(name, [this](double width, double start) { NewZoom(width, start); });
-    else
-        return SmartComponent::RegisterSlots(name);
-    return true;
-}
-
-void SampleWaveformViewer::EmitZoomChanged(double width, double start)
-{
-    if (mZoomChanged)
-        (*mZoomChanged)(width, start);
-}
-
-void SampleWaveformViewer::NewZoom(double width, double start)
-{
-    mZoomStart = start;
-    mZoomEnd = start + width;
-    mRecompute = true;
+    return WaveformZoomView::RegisterSlots(name);
 }
 
 void SampleWaveformViewer::UpdateViewFromModel(int32_t paramId)
@@ -135,7 +108,7 @@ void SampleWaveformViewer::timerCallback(int timerId)
             repaint();
             return;
         }
-        mZoomPending = true;
+        SetZoomPending();
         mProgress = -0.1f;
         mGain = 0.0f;
         if (!isTimerRunning(kGrowTimer))
@@ -189,11 +162,7 @@ bool SampleWaveformViewer::LoadSampleFile(const std::string& path)
     mSampleRate = mFile.GetSampleRate();
     mLength = ReadSamples(path, mFile, mSamples);
     mFile.Close();
-    mZoomStart = 0.0;
-    mZoomEnd = 1.0;
-    mZoomPending = true;
-    mRecompute = true;
-    EmitZoomChanged(1.0, 0.0);
+    ShowWholeSample();
     NotifyLength();
     return true;
 }
@@ -215,8 +184,8 @@ void SampleWaveformViewer::InitAfterAllGUILoaded()
 
 void SampleWaveformViewer::mouseDown(const juce::MouseEvent&)
 {
-    if (mRequestedPath.empty() && mClickOnEmptyWaveform)
-        (*mClickOnEmptyWaveform)();
+    if (mRequestedPath.empty())
+        EmitClickOnEmptyWaveform();
 }
 
 void SampleWaveformViewer::LayoutChildren()
@@ -235,31 +204,17 @@ void SampleWaveformViewer::ReduceToDisplay()
 void SampleWaveformViewer::PaintOpenGLOverlay()
 {
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     const auto width = static_cast<double>(getWidth());
     const auto height = static_cast<double>(getHeight());
-    GLDrawing::Call("ortho", [width, height] {
-        using namespace juce::gl;
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, width - 1.0, height, 0.0, -(width - 1.0), 0.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    });
+    GLDrawing::SetOverlayProjection(0.0, width - 1.0, height, 0.0, -(width - 1.0), 0.0, true);
     if (mReduction.IsEmpty())
         mRecompute = true;
     if (mRecompute)
         ReduceToDisplay();
     DrawWaveform();
-    if (mZoomPending)
-    {
-        mZoomPending = false;
-        if (mZoomEnd != mZoomStart)
-            EmitZoomChanged(mZoomEnd - mZoomStart, mZoomStart);
-    }
+    AnnouncePendingZoom();
 }
 
 void SampleWaveformViewer::DrawWaveform()

@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/widgets/SampleFile.h"
 #include "vezivarozedora/src/widgets/SampleWidgetMath.h"
+#include "vezivarozedora/src/widgets/WaveformZoomView.h"
 
 #include <juce_events/juce_events.h>
 
@@ -20,7 +21,7 @@ namespace Velmora::VeziVarozedOra
 // samples when zoomed in), drawn with a centre line and a glow in the OpenGL overlay, grown in
 // after each load. It announces the length, the sample rate and its zoom for the sample
 // markers, and follows "NewZoom". Message thread only.
-class SampleWaveformViewer : public DeclarativeUI::SmartComponent,
+class SampleWaveformViewer : public WaveformZoomView,
                              public DeclarativeUI::IViewControlled,
                              public juce::MultiTimer
 {
@@ -53,22 +54,19 @@ public:
     virtual double ReadSamples(const std::string& path, SampleFile& file, std::vector<float>& samples);
     virtual bool LoadSampleFile(const std::string& path);
 
-    void NewZoom(double width, double start);
     void ReduceToDisplay();
 
     const SampleWidgetMath::WaveformReduction& GetReduction() const { return mReduction; }
     const std::vector<float>& GetSamples() const { return mSamples; }
     double GetLength() const { return mLength; }
-    double GetZoomStart() const { return mZoomStart; }
-    double GetZoomEnd() const { return mZoomEnd; }
     float GetGain() const { return mGain; }
     bool NeedsRecompute() const { return mRecompute; }
     const std::string& GetLoadedPath() const { return mLoadedPath; }
 
 private:
     void NotifyLength();
+    void ZoomMoved() override { mRecompute = true; }
     void DrawWaveform();
-    void EmitZoomChanged(double width, double start);
 
     SampleFile mFile;
     std::string mRequestedPath;
@@ -76,22 +74,14 @@ private:
     std::vector<float> mSamples;
     double mLength = 0.0;
     double mSampleRate = 0.0;
-    double mZoomStart = 0.0;
-    double mZoomEnd = 1.0;
     float mProgress = 1.0f;
     float mGain = 1.0f;
-    bool mZoomPending = true;
     bool mRecompute = true;
     bool mLibraryErrorLogged = false;
     SampleWidgetMath::WaveformReduction mReduction;
     juce::Colour mCurveColour;
     juce::Colour mGlowColour;
 
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double_double>> mZoomChanged;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double>> mLengthChanged;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>> mSampleLength;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_double_double>> mSampleLengthAndSR;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>> mEmptySample;
-    std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mClickOnEmptyWaveform;
 };
 }

@@ -622,22 +622,14 @@ void Spectrum::Rect(float x0, float y0, float x1, float y1, juce::Colour colour)
 void Spectrum::PaintOpenGLOverlay()
 {
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
     const float s = GetRenderScale();
     const float fh = GetCurrentFont().getHeight();
-    GLDrawing::Call("ortho", [width, height] {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-        // Shaded columns, fills and fades carry their level in their alpha.
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    });
+    // Shaded columns, fills and fades carry their level in their alpha.
+    GLDrawing::SetOverlayProjection(0.0, width, 0.0, height, -1.0, 1.0, true);
     const auto columns = static_cast<float>(mColumns);
     if (mDisplayMode != 1)
     {

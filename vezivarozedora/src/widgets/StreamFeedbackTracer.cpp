@@ -413,20 +413,14 @@ std::vector<juce::Colour> StreamFeedbackTracer::FillColours(juce::Colour colour)
 void StreamFeedbackTracer::PaintOpenGLOverlay()
 {
     GLRenderContext* context = GetRenderContext();
-    if (GLDrawing::GetRecorder() == nullptr && (context == nullptr || context->mContext == nullptr))
+    if (!GLDrawing::CanDrawOverlay(context))
         return;
     BuildTraces();
     mPendingColumns = 0;
     const auto width = static_cast<float>(getWidth());
     const auto height = static_cast<float>(getHeight());
     const float s = GetRenderScale();
-    GLDrawing::Call("ortho", [width, height] {
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        glOrtho(0.0, width, 0.0, height, -1.0, 1.0);
-        glMatrixMode(GL_MODELVIEW);
-        glLoadIdentity();
-    });
+    GLDrawing::SetOverlayProjection(0.0, width, 0.0, height, -1.0, 1.0, false);
     {
         GLDrawing::Batch bar;
         bar.mMode = GL_QUADS;
