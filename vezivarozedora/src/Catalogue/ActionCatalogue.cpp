@@ -11,7 +11,7 @@
 #include "vezivarozedora/src/actions/Animation.h"
 #include "vezivarozedora/src/actions/ClickAndDragSelector.h"
 #include "vezivarozedora/src/actions/ComponentAnimator.h"
-#include "vezivarozedora/src/actions/ComponentFlasher.h"
+#include "vezivarozedora/src/widgets/ComponentFlasher.h"
 #include "vezivarozedora/src/actions/CopySelector.h"
 #include "vezivarozedora/src/actions/DataDispatcher.h"
 #include "vezivarozedora/src/actions/EnvelopePanelManager.h"

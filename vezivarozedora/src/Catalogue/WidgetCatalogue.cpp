@@ -165,7 +165,7 @@
 #include "vezivarozedora/src/widgets/XYParameterPin.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 #include "vezivarozedora/src/widgets/ZoomRuler.h"
-#include "vezivarozedora/src/widgets/ebonine1/BrowsableVelocityEditor.h"
+#include "vezivarozedora/src/Midi/BrowsableVelocityEditor.h"
 #include "vezivarozedora/src/widgets/ebonine1/DeprecatedParamEQ.h"
 #include "vezivarozedora/src/widgets/ebonine1/DeprecatedVelocityCurveEditor.h"
 #include "vezivarozedora/src/widgets/filterScreen/CombFilterScreen.h"
