@@ -399,10 +399,11 @@ std::vector<std::string> SteppedNames(const std::vector<std::string>& lines)
 }
 }
 
-// Next once, and once its preset is in, Next twice 0.1 s apart as the X server delivers them (the
-// host's pointer takes its time over a click): the host sees one program change for the single
-// click and one for the pair, whose parameters are those of the second preset, the one the strip
-// named last and the one the instance keeps.
+// Next once, and once its preset is in, Next twice 120 ms apart as a hand's quick double press
+// reaches the X server (stamped by the server, so that a loaded machine cannot stretch the pair
+// past the strip's load delay): the host sees one program change for the single click and one
+// for the pair, whose parameters are those of the second preset, the one the strip named last and
+// the one the instance keeps.
 TEST(SolvaneHostPresetToolbar, TwoQuickNextClicksLoadOnlyTheSecondPreset)
 {
     if (!SolvaneTest::CanRunOwnScreen())
@@ -412,17 +413,30 @@ TEST(SolvaneHostPresetToolbar, TwoQuickNextClicksLoadOnlyTheSecondPreset)
     const std::string state = bundle.File("state.bin");
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             "--editor --watch-edits --watch-restarts" + At("14", "click 973 59") + At("20", "click 973 59") +
-                 At("20.1", "click 973 59") + " --note 0.1,45,26,1 --tail 0.2 --save-state '" + state + "'",
+             "--editor --watch-edits --watch-restarts" + At("14", "click 973 59") + At("20", "doubleclick 973 59") +
+                 " --note 0.1,45,26,1 --tail 0.2 --save-state '" + state + "'",
              bundle.File("quick.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const std::vector<std::string> lines = Lines(run.mOutput);
     const std::string change = "host display changed: program=1";
-    EXPECT_EQ(CountBetween(lines, change, "editor event 14 click", "editor event 20 click"), 1)
+    EXPECT_EQ(CountBetween(lines, change, "editor event 14 click", "editor event 20 doubleclick"), 1)
         << "the single click loads once";
-    EXPECT_EQ(CountBetween(lines, change, "editor event 20 click", ""), 1) << "the quick pair loads once" << run.mOutput;
-    EXPECT_EQ(CountBetween(lines, "edit value", "editor event 20.1 click", ""),
-              CountBetween(lines, "edit value", "editor event 20 click", ""))
+    EXPECT_EQ(CountBetween(lines, change, "editor event 20 doubleclick", ""), 1) << "the quick pair loads once" << run.mOutput;
+    // The pair's second Next as the plug-in logged it: no parameter moved between the two.
+    std::string secondNext;
+    int nexts = 0;
+    bool afterPair = false;
+    for (const std::string& line : lines)
+    {
+        afterPair = afterPair || line.find("editor event 20 doubleclick") != std::string::npos;
+        if (afterPair && line.find("Load Next Preset") != std::string::npos && ++nexts == 2)
+        {
+            secondNext = line;
+            break;
+        }
+    }
+    ASSERT_FALSE(secondNext.empty()) << "the pair is two Next clicks" << run.mOutput;
+    EXPECT_EQ(CountBetween(lines, "edit value", secondNext, ""), CountBetween(lines, "edit value", "editor event 20 doubleclick", ""))
         << "the first of the pair swept no parameter before the second click" << run.mOutput;
 
     const std::vector<std::string> names = SteppedNames(lines);
