@@ -7,7 +7,7 @@
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/LocalPresetPopupItem.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 
