@@ -2,8 +2,8 @@
 // unpacked into the scratch folder, and the live folder replaced by a copy of it. Each iteration
 // reloads the same project.
 
-#include "vezivarozedora/src/Project/IProjectModule.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/IProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include <benchmark/benchmark.h>
 

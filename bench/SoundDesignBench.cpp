@@ -7,7 +7,7 @@
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 

@@ -3,7 +3,7 @@
 // loader without a pending preset once the load is done. The first two bytes choose the slot and
 // the instrument the browser shows; the rest is the file.
 #include "vezivarozedora/src/Preset/IPresetManager.h"
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/Preset/PresetLoader.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // written outside the projects folder and the live folder: a file beside them must survive.
 #include "FuzzFolder.h"
 
-#include "vezivarozedora/src/Project/IProjectModule.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/IProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -6,7 +6,7 @@
 // (values a file cannot hold but a record in memory can). Findings are normal; a crash, a
 // leak or undefined behaviour is not.
 #include "vezivarozedora/src/Preset/PresetData.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/CheckPresetGuideline.h"
 #include "vezivarozedora/src/sounddesign/InstrumentRuleSets.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"

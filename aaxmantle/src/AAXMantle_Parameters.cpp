@@ -7,7 +7,6 @@
 #include "aaxmantle/src/PluginLocator.h"
 #include "aaxmantle/src/vst2/CFakeHostVST2.h"
 #include "aaxmantle/src/vst3/CFakeHostVST3.h"
-#include "aaxmantle/src/vst3/CVST3Loader.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 #include "platform/aax/AAX_CBinaryDisplayDelegate.h"
@@ -16,8 +15,6 @@
 #include "platform/aax/AAX_CNumberDisplayDelegate.h"
 #include "platform/aax/AAX_CParameter.h"
 #include "platform/aax/AAX_IController.h"
-
-#include "pluginterfaces/vst/vstspeaker.h"
 
 #include <cctype>
 #include <charconv>
@@ -185,26 +182,8 @@ AAX_Result AAXMantle_Parameters::Initialize(AAX_IController* controller)
         controller->GetOutputStemFormat(&output);
         if (input != AAX_eStemFormat_Mono)
             return AAX_SUCCESS;
-        auto* vst3 = dynamic_cast<CFakeHostVST3*>(mFakeHost.get());
-        if (!vst3 || !vst3->GetLoader())
-            return AAX_SUCCESS;
-        CVST3Loader* loader = vst3->GetLoader();
-        Steinberg::Vst::IAudioProcessor* processor = loader->GetProcessor();
-        Steinberg::Vst::SpeakerArrangement in = Steinberg::Vst::SpeakerArr::kMono;
-        Steinberg::Vst::SpeakerArrangement out = Steinberg::Vst::SpeakerArr::kMono;
-        if (output == AAX_eStemFormat_Mono)
-        {
-            if (processor)
-                processor->setBusArrangements(&in, 1, &out, 1);
-            loader->SetChannelMode(0);
-        }
-        else if (output == AAX_eStemFormat_Stereo)
-        {
-            out = Steinberg::Vst::SpeakerArr::kStereo;
-            if (processor)
-                processor->setBusArrangements(&in, 1, &out, 1);
-            loader->SetChannelMode(2);
-        }
+        if (mFakeHost)
+            mFakeHost->UseMonoInputStem(output);
         return AAX_SUCCESS;
     });
 }

@@ -45,6 +45,9 @@ public:
     virtual AAX_Result SetState(uint32_t size, const void* data) = 0;
     // 0 mono in and out, 1 stereo in and out, 2 mono in and stereo out.
     virtual int32_t GetChannelMode() { return 1; }
+    // The AAX host gives a mono input stem with this output stem: a host that can lay the
+    // plug-in's buses out for it does so; the default keeps the stereo layout.
+    virtual void UseMonoInputStem(AAX_EStemFormat /*output*/) {}
     virtual int32_t GetBypassParameterId() { return -1; }
     virtual const std::string& GetBypassParameterIdText() { return mEmptyText; }
 

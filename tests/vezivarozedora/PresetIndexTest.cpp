@@ -5,7 +5,7 @@
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 
 #include "basictools/pathutils.h"
 

@@ -1,6 +1,6 @@
 // The browser's preset loader and the playlists that program changes play from: files read,
 // refused or fitted into the current preset's parts, and the load handed to the manager.
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/Preset/PresetLoader.h"
 
 #include "basictools/CException.h"
 

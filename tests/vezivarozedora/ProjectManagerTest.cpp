@@ -5,8 +5,8 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
-#include "vezivarozedora/src/Project/PlaylistProjectModule.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"

@@ -1,7 +1,7 @@
 #include "FactoryTable.h"
 
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 
 #include <algorithm>
 #include <cmath>

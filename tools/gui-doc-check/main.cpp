@@ -36,7 +36,7 @@
 #include "ToolPresetManager.h"
 #include "ToolSamplesManager.h"
 #include "ToolStoreView.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"

@@ -23,7 +23,7 @@
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetDatabaseSchema.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
-#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "vezivarozedora/src/FindAttribute.h"
 
 #include <cstring>
 #include <stdexcept>
@@ -144,7 +144,7 @@ juce::Colour VColour::FindColour(const XMLReadContext& context, const std::strin
 {
     if (const uint32_t* constant = FindConstant(context, text))
         return juce::Colour(*constant);
-    const std::string substituted = DeclarativeUI::UIBuilderUtils::SubstituteConstants(text, context.mTextConstants);
+    const std::string substituted = xml_tools::SubstituteConstants(text, context.mTextConstants);
     if (const uint32_t* constant = FindConstant(context, substituted))
         return juce::Colour(*constant);
     try
@@ -168,7 +168,7 @@ juce::Colour VColour::GetColourAttribute(const std::string& attributeName, const
                                          const Node* styleElement, const XMLReadContext& context,
                                          const std::string& contextLabel)
 {
-    const Attribute* attribute = DeclarativeUI::UIBuilderUtils::FindAttribute(attributeName, element, styleElement);
+    const Attribute* attribute = FindAttribute(attributeName, element, styleElement);
     if (attribute == nullptr)
     {
         const std::string message = xml_tools::MissingAttributeMessage(attributeName);
@@ -181,7 +181,7 @@ juce::Colour VColour::GetColourAttributeOr(const std::string& attributeName, con
                                            const Node* styleElement, juce::Colour defaultColour,
                                            const XMLReadContext& context)
 {
-    const Attribute* attribute = DeclarativeUI::UIBuilderUtils::FindAttribute(attributeName, element, styleElement);
+    const Attribute* attribute = FindAttribute(attributeName, element, styleElement);
     return attribute == nullptr ? defaultColour : GetColourFromAttribute(attribute, context);
 }
 }

@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"

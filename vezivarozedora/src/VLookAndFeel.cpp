@@ -2,13 +2,14 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "basictools/xml_tools.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string_view>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -111,7 +112,10 @@ VLookAndFeel::~VLookAndFeel() = default;
 
 bool VLookAndFeel::InitFromXML(const Node* section, XMLReadContext& context)
 {
-    using namespace DeclarativeUI::UIBuilderUtils;
+    // A required attribute of an element, its text constants applied.
+    const auto required = [&context](const Node* element, std::string_view name) {
+        return xml_tools::SubstituteConstants(xml_tools::RequiredAttributeValue(element, name), context.mTextConstants);
+    };
     if (section != nullptr)
     {
         for (const Node* child = section->first_node(); child != nullptr; child = child->next_sibling())
@@ -125,15 +129,15 @@ bool VLookAndFeel::InitFromXML(const Node* section, XMLReadContext& context)
             }
             else if (element == "colour")
             {
-                const std::string name = GetRequiredAttribute("name", child, nullptr, context.mTextConstants, "");
-                (void)GetRequiredAttribute("value", child, nullptr, context.mTextConstants, "");
+                const std::string name = required(child, "name");
+                (void)required(child, "value");
                 const juce::Colour colour = VColour::GetColourFromAttribute(child->first_attribute("value"), context);
                 VColour::GetInstance()->SetColour(name, colour);
             }
             else if (element == "constants")
             {
-                const std::string name = GetRequiredAttribute("name", child, nullptr, context.mTextConstants, "");
-                const std::string value = GetRequiredAttribute("value", child, nullptr, context.mTextConstants, "");
+                const std::string name = required(child, "name");
+                const std::string value = required(child, "value");
                 const auto found = mConstants.find(name);
                 if (found == mConstants.end())
                     throw CException("Attribute " + name + " not initialized on lookandfeel CTOR",
@@ -142,7 +146,7 @@ bool VLookAndFeel::InitFromXML(const Node* section, XMLReadContext& context)
             }
             else if (element == "skin")
             {
-                (void)GetRequiredAttribute("name", child, nullptr, context.mTextConstants, "");
+                (void)required(child, "name");
                 VColour::GetInstance()->ReadSkinStyles(child, context);
             }
             else

@@ -1,11 +1,11 @@
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
-#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
+#include "basictools/xml_tools.h"
 
 #include <png.h>
 
@@ -207,7 +207,7 @@ void VelmoraImageManager::SetSizeFolder(const std::string& folder)
 
 std::string VelmoraImageManager::SubstituteMacros(const std::string& path) const
 {
-    return DeclarativeUI::UIBuilderUtils::SubstituteConstants(path, mMacros);
+    return xml_tools::SubstituteConstants(path, mMacros);
 }
 
 std::string VelmoraImageManager::ResolvePath(const std::string& path) const

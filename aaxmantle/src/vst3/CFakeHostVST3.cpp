@@ -1,6 +1,7 @@
 #include "aaxmantle/src/vst3/CFakeHostVST3.h"
 
 #include "aaxmantle/src/AAXMantle_AlgorithmContext.h"
+#include "aaxmantle/src/IFakeHostOwner.h"
 #include "aaxmantle/src/vst3/AAXStateChunk.h"
 #include "aaxmantle/src/vst3/CPlugFrame.h"
 #include "aaxmantle/src/vst3/CVST3Loader.h"
@@ -12,11 +13,13 @@
 
 #include "base/source/fstring.h"
 #include "pluginterfaces/gui/iplugview.h"
+#include "pluginterfaces/vst/vstspeaker.h"
 #include "public.sdk/source/common/memorystream.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <sstream>
 
 using namespace Steinberg;
@@ -137,7 +140,10 @@ void CFakeHostVST3::Init()
         return;
     // The loader drops this reference once the plug-in objects exist.
     mFactory->addRef();
-    mVst3Loader = std::make_unique<CVST3Loader>(mFactory, mClassInfo, mOwner, this);
+    std::function<void()> valuesChanged;
+    if (mOwner)
+        valuesChanged = [this] { PublishParameterValues(); };
+    mVst3Loader = std::make_unique<CVST3Loader>(mFactory, mClassInfo, mOwner, std::move(valuesChanged));
 }
 
 void CFakeHostVST3::Setup()
@@ -190,6 +196,18 @@ bool CFakeHostVST3::GetParameterInfo(int32_t index, std::string& outName, float&
                     "\n[LOG] ## info.id = ", info.id, VELMORA_LOG_VALUE(outName));
     outAutomatable = (info.flags & ParameterInfo::kCanAutomate) != 0;
     return (info.flags & (ParameterInfo::kIsReadOnly | ParameterInfo::kIsHidden)) == 0;
+}
+
+void CFakeHostVST3::PublishParameterValues()
+{
+    for (int32_t i = 0; i < GetParameterCount(); ++i)
+    {
+        std::string name;
+        float value = 0.0f;
+        bool automatable = false;
+        GetParameterInfo(i, name, value, automatable);
+        mOwner->SetParameterNormalizedValue(std::to_string(i), value);
+    }
 }
 
 void CFakeHostVST3::Process(AAXMantle_AlgorithmContext& context)
@@ -466,6 +484,28 @@ AAX_Result CFakeHostVST3::SetState(uint32_t size, const void* data)
 int32_t CFakeHostVST3::GetChannelMode()
 {
     return mVst3Loader ? mVst3Loader->GetChannelMode() : IFakeHost::GetChannelMode();
+}
+
+void CFakeHostVST3::UseMonoInputStem(AAX_EStemFormat output)
+{
+    if (!mVst3Loader)
+        return;
+    IAudioProcessor* processor = mVst3Loader->GetProcessor();
+    SpeakerArrangement in = SpeakerArr::kMono;
+    SpeakerArrangement out = SpeakerArr::kMono;
+    if (output == AAX_eStemFormat_Mono)
+    {
+        if (processor)
+            processor->setBusArrangements(&in, 1, &out, 1);
+        mVst3Loader->SetChannelMode(0);
+    }
+    else if (output == AAX_eStemFormat_Stereo)
+    {
+        out = SpeakerArr::kStereo;
+        if (processor)
+            processor->setBusArrangements(&in, 1, &out, 1);
+        mVst3Loader->SetChannelMode(2);
+    }
 }
 
 int32_t CFakeHostVST3::GetBypassParameterId()

@@ -42,6 +42,7 @@ public:
     AAX_Result GetState(int32_t& ioSize, void* data) override;
     AAX_Result SetState(uint32_t size, const void* data) override;
     int32_t GetChannelMode() override;
+    void UseMonoInputStem(AAX_EStemFormat output) override;
     int32_t GetBypassParameterId() override;
     const std::string& GetBypassParameterIdText() override;
 
@@ -56,6 +57,8 @@ public:
 private:
     // The module checked as the SDK's validator would, its report logged (channel "bundle", debug).
     static void Validate(const std::string& path);
+    // The plug-in's restarts with new parameter values reach the AAX parameters this way.
+    void PublishParameterValues();
     void SilenceOutputs(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames);
     // One plug-in block of at most the announced length, from `firstFrame` of the host block.
     void ProcessWindow(AAXMantle_AlgorithmContext& context, int32_t firstFrame, int32_t frames, bool lastWindow,

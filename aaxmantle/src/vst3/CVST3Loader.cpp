@@ -1,6 +1,5 @@
 #include "aaxmantle/src/vst3/CVST3Loader.h"
 
-#include "aaxmantle/src/IFakeHost.h"
 #include "aaxmantle/src/IFakeHostOwner.h"
 #include "basictools/CLog.h"
 
@@ -28,8 +27,9 @@ void ReleaseAndForget(T*& object)
 }
 
 CVST3Loader::CVST3Loader(IPluginFactory* factory, const PClassInfo& classInfo, IFakeHostOwner* owner,
-                         IFakeHost* fakeHost)
-    : mOwner(owner), mFakeHost(fakeHost), mSilentInput(kMaxFrames, 0.0f), mDiscardedOutput(kMaxFrames, 0.0f)
+                         std::function<void()> valuesChanged)
+    : mOwner(owner), mValuesChanged(std::move(valuesChanged)), mSilentInput(kMaxFrames, 0.0f),
+      mDiscardedOutput(kMaxFrames, 0.0f)
 {
     mProgramChangeIds.fill(-1);
     mProgramChangeSteps.fill(0);
@@ -398,8 +398,8 @@ void CVST3Loader::onTimer()
 {
     if (mIoChangePending.exchange(false))
         RebuildBuses();
-    if (mValuesChangedPending.exchange(false) && mFakeHost && mOwner)
-        mOwnerCalls.Call([this] { PublishParameterValues(); });
+    if (mValuesChangedPending.exchange(false) && mValuesChanged && mOwner)
+        mOwnerCalls.Call([this] { mValuesChanged(); });
     if (mTitlesChangedPending.exchange(false) && mOwner)
         mOwnerCalls.Call([owner = mOwner] { owner->RefreshParameters(); });
     mOwnerCalls.Apply();
@@ -495,8 +495,8 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
     {
         if (inBlock)
             mValuesChangedPending.store(true);
-        else if (mFakeHost && mOwner)
-            mOwnerCalls.Call([this] { PublishParameterValues(); });
+        else if (mValuesChanged && mOwner)
+            mOwnerCalls.Call([this] { mValuesChanged(); });
         result = kResultOk;
     }
     if (flags & kParamTitlesChanged)
@@ -518,18 +518,6 @@ tresult PLUGIN_API CVST3Loader::restartComponent(int32 flags)
         result = kResultOk;
     }
     return result;
-}
-
-void CVST3Loader::PublishParameterValues()
-{
-    for (int32_t i = 0; i < mFakeHost->GetParameterCount(); ++i)
-    {
-        std::string name;
-        float value = 0.0f;
-        bool automatable = false;
-        mFakeHost->GetParameterInfo(i, name, value, automatable);
-        mOwner->SetParameterNormalizedValue(std::to_string(i), value);
-    }
 }
 
 void CVST3Loader::RebuildBuses()

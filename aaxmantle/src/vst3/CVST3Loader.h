@@ -17,6 +17,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,7 +25,6 @@
 #include <vector>
 
 class IFakeHostOwner;
-class IFakeHost;
 
 // The host side of the loaded plug-in: creates, initialises and connects its processor and
 // controller, owns every block's process data, and answers the plug-in's calls back. Its
@@ -40,8 +40,10 @@ public:
     static constexpr int kMidiEntries = 130;
 
     // Takes over one reference of the factory, dropped once the plug-in objects exist.
+    // `valuesChanged` runs on the main thread, in turn with the calls to the owner, after the
+    // plug-in reported new parameter values; without it they are not passed on.
     CVST3Loader(Steinberg::IPluginFactory* factory, const Steinberg::PClassInfo& classInfo, IFakeHostOwner* owner,
-                IFakeHost* fakeHost);
+                std::function<void()> valuesChanged);
     virtual ~CVST3Loader();
     CVST3Loader(const CVST3Loader&) = delete;
     CVST3Loader& operator=(const CVST3Loader&) = delete;
@@ -115,10 +117,9 @@ private:
     void SetupBuses();
     void BuildMidiControllerMap();
     void RebuildBuses();
-    void PublishParameterValues();
 
     IFakeHostOwner* mOwner;
-    IFakeHost* mFakeHost;
+    std::function<void()> mValuesChanged;
     Steinberg::Vst::IAudioProcessor* mProcessor = nullptr;
     Steinberg::Vst::IComponent* mComponent = nullptr;
     Steinberg::Vst::IEditController* mController = nullptr;

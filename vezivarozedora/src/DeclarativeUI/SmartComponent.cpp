@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"

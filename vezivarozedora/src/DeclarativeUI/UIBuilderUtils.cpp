@@ -99,17 +99,6 @@ std::optional<std::string> FindConflict(const std::string& name, const Map& cons
 }
 }
 
-const Attribute* FindAttribute(std::string_view name, const Node* node, const Node* styleNode)
-{
-    if (node == nullptr)
-        VELMORA_THROW("Node null when accessing to attribute " + std::string(name));
-    if (const Attribute* attribute = node->first_attribute(name.data(), name.size()))
-        return attribute;
-    if (styleNode != nullptr)
-        return styleNode->first_attribute(name.data(), name.size());
-    return nullptr;
-}
-
 std::string SubstituteConstants(const std::string& text, const TextConstants& constants)
 {
     return xml_tools::SubstituteConstants(text, constants);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "basictools/XMLReadContext.h"
+#include "vezivarozedora/src/FindAttribute.h"
 
 #include <algorithm>
 #include <climits>
@@ -71,7 +72,7 @@ enum ExpandOption : uint32_t
 };
 
 // The attribute on node, else on styleNode (when given). A null node throws.
-const Attribute* FindAttribute(std::string_view name, const Node* node, const Node* styleNode);
+using VeziVarozedOra::FindAttribute;
 
 // The predefined style an element's "predefined-style" attribute names (none without the
 // attribute): the style of that name, else of the name after constant substitution; a name

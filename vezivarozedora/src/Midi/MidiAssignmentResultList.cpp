@@ -10,7 +10,7 @@
 #include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/MidiModel/MidiConfigManager.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include <climits>
 

@@ -9,7 +9,7 @@
 #include "vezivarozedora/src/Midi/MidiToolbarKeywords.h"
 #include "vezivarozedora/src/Services/IMidiAssignmentManager.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 

@@ -10,8 +10,6 @@
 #include "vezivarozedora/src/Preset/IPresetManagerMessageListener.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
-#include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
 #include <filesystem>
 #include <fstream>
@@ -85,7 +83,7 @@ IPresetManager::~IPresetManager()
     mParamWrapper.reset();
     std::unique_ptr<IPresetManagerMessageListener> listener = std::move(mMessageListener);
     listener.reset();
-    mBrowserController.reset();
+    ReplaceBrowser(nullptr, nullptr);
 }
 
 PresetBrowser::PresetBrowserController& IPresetManager::GetBrowserController()
@@ -95,14 +93,12 @@ PresetBrowser::PresetBrowserController& IPresetManager::GetBrowserController()
     return *mBrowserController;
 }
 
-void IPresetManager::SetBrowserController(std::unique_ptr<PresetBrowser::PresetBrowserController> browser)
+void IPresetManager::ReplaceBrowser(PresetBrowser::PresetBrowserController* browser,
+                                    std::unique_ptr<IPresetLibrary> library)
 {
-    mBrowserController = std::move(browser);
-}
-
-PresetBrowser::IPresetLists* IPresetManager::FindPresetLists() const
-{
-    return mBrowserController.get();
+    // As a replaced owner would: the new one is in place before the old one goes.
+    mBrowserController = browser;
+    mLibrary = std::move(library);
 }
 
 IPresetParamWrapper& IPresetManager::RequirePresetParamWrapper()
@@ -381,9 +377,9 @@ bool IPresetManager::LoadPresetIntoChild(const PresetDataId& id, int32_t fromChi
         IPresetParamWrapper& wrapper = RequirePresetParamWrapper();
         wrapper.SelectForPartEdit();
         PresetData record;
-        if (mBrowserController)
+        if (mLibrary)
         {
-            const std::string path = mBrowserController->FindPresetFilePath(id, true);
+            const std::string path = mLibrary->FindPresetFilePath(id, true);
             if (!path.empty())
                 PresetData::ReadPresetFile(path, record, PresetData::kCheckLocation | PresetData::kNormalize);
         }
@@ -471,11 +467,11 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& record,
     if (c.mId.mPlaylistPreset != 0)
     {
         c.mId.mPlaylistMappingInitialized = true;
-        if (mBrowserController)
+        if (mLibrary)
         {
             try
             {
-                path = mBrowserController->GetPlaylistController().GetCurrentEntry().mPath;
+                path = mLibrary->GetCurrentPlaylistEntryPath();
             }
             catch (const std::exception& error)
             {
@@ -500,13 +496,13 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& record,
         VELMORA_LOG(kChannel, CLog::kError, "could not save to file ", c.mId.ToDebugString());
         return false;
     }
-    if (mBrowserController)
+    if (mLibrary)
     {
-        mBrowserController->AddPresetFile(c.mId, path, false, true);
+        mLibrary->AddPresetFile(c.mId, path, false, true);
         if (!mDeferBrowserRefresh)
         {
-            mBrowserController->Refilter(false);
-            mBrowserController->RefreshResults(true, selectCurrent);
+            mLibrary->Refilter(false);
+            mLibrary->RefreshResults(true, selectCurrent);
         }
     }
     mDeferBrowserRefresh = false;
@@ -518,15 +514,15 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool 
     if (presets.empty())
         return;
     std::string pack = presets.front().mId.mPack;
-    if (mBrowserController)
+    if (mLibrary)
     {
         for (const PresetData& preset : presets)
         {
-            if (mBrowserController->FindPresetFilePath(preset.mId, false).empty())
+            if (mLibrary->FindPresetFilePath(preset.mId, false).empty())
                 continue;
             // The pack is taken: the first free of its stem and its numbered variants.
             std::string candidate = StripNumericSuffix(pack);
-            for (int counter = 1; mBrowserController->PackExists(candidate); ++counter)
+            for (int counter = 1; mLibrary->PackExists(candidate); ++counter)
                 candidate = pack + "_" + std::to_string(counter);
             pack = candidate;
             break;
@@ -535,11 +531,11 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool 
     for (PresetData& preset : presets)
     {
         preset.mId.mPack = pack;
-        if (mBrowserController && !mBrowserController->FindPresetFilePath(preset.mId, true).empty())
+        if (mLibrary && !mLibrary->FindPresetFilePath(preset.mId, true).empty())
         {
             const std::string name = preset.mId.mName;
             std::string candidate = StripNumericSuffix(name);
-            for (int counter = 1; mBrowserController->PresetNameExists(candidate); ++counter)
+            for (int counter = 1; mLibrary->PresetNameExists(candidate); ++counter)
                 candidate = name + "_" + std::to_string(counter);
             preset.mId.mName = candidate;
         }
@@ -549,8 +545,8 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool 
             VELMORA_LOG(kChannel, CLog::kError, "Import : could not save to file ", preset.mId.ToDebugString());
     }
     mDeferBrowserRefresh = false;
-    if (mBrowserController)
-        mBrowserController->Refilter(true);
+    if (mLibrary)
+        mLibrary->Refilter(true);
 }
 
 bool IPresetManager::ExportPresets(const std::string& destination, std::vector<PresetData> presets)
@@ -584,8 +580,8 @@ bool IPresetManager::ImportBundle(const std::string& bundlePath, std::vector<Pre
 
 std::string IPresetManager::GetDataFolder() const
 {
-    if (mBrowserController)
-        return pathutils::GetParentFolder(mBrowserController->GetDatabasePath());
+    if (mLibrary)
+        return pathutils::GetParentFolder(mLibrary->GetDatabasePath());
     return GetPresetsFolder();
 }
 

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "vezivarozedora/src/Preset/IPresetLibrary.h"
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/Preset/PresetLoader.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -227,10 +229,27 @@ public:
 
     // Throws std::runtime_error while there is none.
     PresetBrowser::PresetBrowserController& GetBrowserController();
-    PresetBrowser::PresetBrowserController* FindBrowserController() const { return mBrowserController.get(); }
-    void SetBrowserController(std::unique_ptr<PresetBrowser::PresetBrowserController> browser);
+    PresetBrowser::PresetBrowserController* FindBrowserController() const { return mBrowserController; }
+    // The browser's library, the same object as the browser controller; null while there is none.
+    IPresetLibrary* FindPresetLibrary() const { return mLibrary.get(); }
+    // Takes the browser controller (a type that is one, and a preset library): the library's
+    // owner is this manager.
+    template <typename Browser>
+    void SetBrowserController(std::unique_ptr<Browser> browser)
+    {
+        PresetBrowser::PresetBrowserController* typed = browser.get();
+        PresetBrowser::IPresetLists* lists = browser.get();
+        std::unique_ptr<IPresetLibrary> library = std::move(browser);
+        ReplaceBrowser(typed, std::move(library));
+        mPresetLists = lists;
+    }
+    void SetBrowserController(std::nullptr_t)
+    {
+        ReplaceBrowser(nullptr, nullptr);
+        mPresetLists = nullptr;
+    }
     // The browser controller as the preset menus see it; null while there is none.
-    PresetBrowser::IPresetLists* FindPresetLists() const;
+    PresetBrowser::IPresetLists* FindPresetLists() const { return mPresetLists; }
     // Throws CException when no wrapper is installed.
     IPresetParamWrapper& RequirePresetParamWrapper();
     IPresetParamWrapper* GetPresetParamWrapper() const { return mParamWrapper.get(); }
@@ -283,7 +302,11 @@ protected:
     std::unique_ptr<IPresetManagerMessageListener> mMessageListener;
     std::string mRelativeFolder = "./";
     std::optional<std::vector<std::string>> mInstrumentList;
-    std::unique_ptr<PresetBrowser::PresetBrowserController> mBrowserController;
+    // One object: the browser controller as the browser's callers see it, and as the library
+    // this manager owns and asks.
+    PresetBrowser::PresetBrowserController* mBrowserController = nullptr;
+    std::unique_ptr<IPresetLibrary> mLibrary;
+    PresetBrowser::IPresetLists* mPresetLists = nullptr;
     PresetData mCurrentPreset;
     bool mModified = false;
     uint32_t mSelectedPart = 0;
@@ -299,6 +322,7 @@ protected:
     std::string mResourcesFolder;
 
 private:
+    void ReplaceBrowser(PresetBrowser::PresetBrowserController* browser, std::unique_ptr<IPresetLibrary> library);
     // The temporary file of a record; false when its name cannot be a file name.
     bool TempFilePath(const PresetData& record, std::string& path) const;
 };

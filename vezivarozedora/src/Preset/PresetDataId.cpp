@@ -2,7 +2,7 @@
 
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 

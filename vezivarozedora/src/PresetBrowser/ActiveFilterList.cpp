@@ -6,7 +6,7 @@
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
-#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/Services/IPackStore.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -57,7 +57,7 @@ ActiveFilterEntry MakeActiveFilterEntry(int64_t kind, const std::string& name, P
     else if (kind == 5 || kind == 6)
         entry.mToggle = [](const std::string& value, PresetBrowserController* owner, void*)
         {
-            if (auto* store = dynamic_cast<SoundStore::SoundStoreController*>(owner))
+            if (auto* store = dynamic_cast<IPackStore*>(owner))
                 store->OnPackButtonClicked(value);
         };
     else

@@ -1,12 +1,12 @@
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 
 #include "basictools/CException.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 

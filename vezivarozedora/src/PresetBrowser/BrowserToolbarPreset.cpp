@@ -12,7 +12,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserResultList.h"
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/Preset/PresetLoader.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/Tutorials/TutoZoneSelection.h"
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"

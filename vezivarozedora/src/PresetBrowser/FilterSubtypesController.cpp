@@ -2,7 +2,7 @@
 
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 #include "vezivarozedora/src/PresetBrowser/IFilterView.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 
 #include <algorithm>
 

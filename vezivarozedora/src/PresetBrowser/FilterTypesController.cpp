@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/PresetBrowser/FilterTypesController.h"
 
 #include "vezivarozedora/src/PresetBrowser/FilterSubtypesController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 
 #include <algorithm>
 

@@ -8,9 +8,9 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistLiveItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 #include "vezivarozedora/src/PresetBrowser/ViewPartners.h"
-#include "vezivarozedora/src/Project/ProjectComponent.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/Services/IProjectPanel.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 
 #include <stdexcept>
@@ -336,7 +336,7 @@ juce::PopupMenu PlaylistLivePanel::BuildConcertMenu() const
 
 void PlaylistLivePanel::StartNewConcert()
 {
-    if (auto* panel = FindViewPartner<Project::ProjectComponent>(*this, "Project Main Panel"))
+    if (auto* panel = FindViewPartner<IProjectPanel>(*this, "Project Main Panel"))
         panel->New();
 }
 

@@ -14,7 +14,7 @@
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
 #include "vezivarozedora/src/PresetBrowser/ValueInfoBubble.h"
-#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/Services/IPackStore.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
@@ -554,8 +554,8 @@ void PresetBrowser::CloseSidePanels()
 
 bool PresetBrowser::IsStoreHidden() const
 {
-    const auto* store = dynamic_cast<const SoundStore::SoundStoreController*>(mController);
-    return store != nullptr && !store->IsStoreViewActive();
+    // The store's own browser: its page shows only while the store is active.
+    return dynamic_cast<const IPackStore*>(mController) != nullptr && !mController->IsStoreViewActive();
 }
 
 void PresetBrowser::HighlightResultRow(int row)

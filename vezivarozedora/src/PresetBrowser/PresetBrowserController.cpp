@@ -262,6 +262,11 @@ PlaylistController& PresetBrowserController::GetPlaylistController()
     return *mPlaylists;
 }
 
+std::string PresetBrowserController::GetCurrentPlaylistEntryPath()
+{
+    return GetPlaylistController().GetCurrentEntry().mPath;
+}
+
 void PresetBrowserController::SetPlaylistController(std::unique_ptr<PlaylistController> playlists)
 {
     mPlaylists = std::move(playlists);

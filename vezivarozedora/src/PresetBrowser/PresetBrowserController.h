@@ -1,5 +1,6 @@
 #pragma once
 
+#include "vezivarozedora/src/Preset/IPresetLibrary.h"
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 #include "vezivarozedora/src/Preset/PresetRow.h"
 #include "vezivarozedora/src/Services/IPresetLists.h"
@@ -23,8 +24,8 @@
 #include "vezivarozedora/src/PresetBrowser/PresetEditRequest.h"
 #include "vezivarozedora/src/PresetBrowser/SortKind.h"
 #include "vezivarozedora/src/PresetBrowser/SqlClause.h"
-#include "vezivarozedora/src/Project/PlaylistProjectModule.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include <juce_events/juce_events.h>
 
@@ -80,17 +81,17 @@ class PresetDictionaries;
 // writes through a connection of its own.
 class ResultListFeedback;
 
-class PresetBrowserController : public juce::MultiTimer, public IPresetLists
+class PresetBrowserController : public juce::MultiTimer, public Preset::IPresetLibrary, public IPresetLists
 {
 public:
     // The preset manager, when given, is what loads the presets chosen here.
     PresetBrowserController(std::string databasePath, std::vector<std::string> instrumentNames,
                             Preset::IPresetManager* presetManager = nullptr);
-    virtual ~PresetBrowserController();
+    ~PresetBrowserController() override;
     PresetBrowserController(const PresetBrowserController&) = delete;
     PresetBrowserController& operator=(const PresetBrowserController&) = delete;
 
-    const std::string& GetDatabasePath() const { return mDatabasePath; }
+    const std::string& GetDatabasePath() const override { return mDatabasePath; }
     const std::vector<std::string>& GetInstrumentNames() const { return mInstrumentNames; }
     // The ids of the shown instruments, by short or full product name; unknown names left out.
     std::vector<uint32_t> GetInstrumentIds() const;
@@ -219,14 +220,14 @@ public:
     void SetProjectsMigrated();
 
     // Indexes a written preset file in the database; a row of the same path is rewritten.
-    virtual void AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool notify);
+    void AddPresetFile(const PresetDataId& id, const std::string& path, bool hidden, bool notify) override;
     // The file of the preset with the identity's name, instrument and pack that is not hidden;
     // with sameOrigin only among factory presets for a factory identity, else among user
     // presets. Empty when none.
-    virtual std::string FindPresetFilePath(const PresetDataId& id, bool sameOrigin);
+    std::string FindPresetFilePath(const PresetDataId& id, bool sameOrigin) override;
     // A preset of the bank, or of the name, is indexed.
-    virtual bool PackExists(const std::string& name);
-    virtual bool PresetNameExists(const std::string& name);
+    bool PackExists(const std::string& name) override;
+    bool PresetNameExists(const std::string& name) override;
     // ---- The result list ----
     // The conditions of the result query and of the filters' value queries, each with its
     // values. mConditions holds the controller's own conditions with their " WHERE "/" AND ".
@@ -246,10 +247,10 @@ public:
     static constexpr size_t kRecentlyPlayedLimit = 100;
 
     // Re-queries the value lists of the eight filters; with refresh the results are rerun.
-    virtual void Refilter(bool refresh);
+    void Refilter(bool refresh) override;
     // Reruns the stored request (runQuery) and shows the rows; with reselect the current preset
     // is selected again. A call made while one runs returns at once.
-    virtual void RefreshResults(bool runQuery, bool reselect);
+    void RefreshResults(bool runQuery, bool reselect) override;
     // Stores the request, runs the result query into the model's rows and tells the filters
     // which of their values still occur.
     void filterPresetList(const std::string& searchText, bool likedOnly, bool favoritesFirst, bool featuredFirst,
@@ -458,7 +459,7 @@ public:
 
     // The "Recently Played" stamp: the row of the file (by its canonical path) takes the time
     // now as its time_last_open; a path without a row changes nothing. The path is kept too.
-    virtual void SetPresetLastOpened(const std::string& path);
+    void SetPresetLastOpened(const std::string& path) override;
     const std::string& GetLastOpenedPath() const { return mLastOpenedPath; }
     const PresetDataId& GetCurrentPresetId() const { return mCurrentId; }
     const std::string& GetCurrentPresetPath() const { return mCurrentPath; }
@@ -652,6 +653,7 @@ public:
     virtual void CreatePlaylistController();
     // Throws std::runtime_error when the browser has no playlist controller.
     PlaylistController& GetPlaylistController();
+    std::string GetCurrentPlaylistEntryPath() override;
     void SetPlaylistController(std::unique_ptr<PlaylistController> playlists);
     virtual Project::ProjectManager& GetProjectManager() { return mProjectManager; }
 

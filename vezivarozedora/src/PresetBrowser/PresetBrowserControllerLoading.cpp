@@ -11,7 +11,7 @@
 #include "vezivarozedora/src/PresetBrowser/IPresetBrowserView.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/Preset/PresetLoader.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

@@ -13,7 +13,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/ResultListFeedback.h"
-#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/Services/IPackStore.h"
 
 #include <initializer_list>
 #include <stdexcept>
@@ -70,7 +70,7 @@ void PresetBrowserController::setBrowserComponent(DeclarativeUI::SmartComponent*
     {
         mActiveFilters.SetController(this);
         Preset::IPresetManager* manager = mPresetManager;
-        mActiveFilters.SetContext(manager != nullptr ? dynamic_cast<SoundStore::SoundStoreController*>(
+        mActiveFilters.SetContext(manager != nullptr ? dynamic_cast<IPackStore*>(
                                                            manager->FindBrowserController())
                                                      : nullptr);
         active->SetActiveFilterList(&mActiveFilters);

@@ -11,7 +11,7 @@
 #include "vezivarozedora/src/PresetBrowser/BrowserCombobox.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/PresetBrowser/SmartFilledComponent.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/widgets/Button.h"

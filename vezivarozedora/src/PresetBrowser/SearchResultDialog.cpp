@@ -8,9 +8,9 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 #include "vezivarozedora/src/PresetBrowser/SmartSearchBar.h"
-#include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/Services/IPackStore.h"
 #include "vezivarozedora/src/VColour.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/graphics/VDrawable.h"
 
 #include <algorithm>
@@ -100,7 +100,7 @@ void SearchResultComponent::mouseDown(const juce::MouseEvent&)
 void SearchResultComponent::ApplyFilter()
 {
     PresetBrowserController* controller = mDialog.GetController();
-    SoundStore::SoundStoreController* store = mDialog.GetStoreController();
+    IPackStore* store = mDialog.GetStoreController();
     if (controller == nullptr)
         return;
     switch (mCategory)
@@ -118,12 +118,7 @@ void SearchResultComponent::ApplyFilter()
     case SearchCategory::kStorePreset:
         if (store != nullptr)
         {
-            std::string pack;
-            store->GetModel().GetDatabase().ExecuteCollect(
-                "SELECT Purchasable_Packs.name FROM Purchasable_Packs JOIN Purchasable_Packs_Presets ON "
-                "Purchasable_Packs_Presets.product_id = Purchasable_Packs.product_id WHERE "
-                "Purchasable_Packs_Presets.name = ? LIMIT 1",
-                {mValue}, pack);
+            const std::string pack = store->FindPackOfStorePreset(mValue);
             if (!pack.empty())
                 store->OnPackButtonClicked(pack);
         }
@@ -137,7 +132,7 @@ void SearchResultComponent::ApplyFilter()
 
 SearchResultDialog::SearchResultDialog(const std::string& name, PresetBrowserController* controller)
     : SmartComponent(name), mController(controller),
-      mStoreController(dynamic_cast<SoundStore::SoundStoreController*>(controller))
+      mStoreController(dynamic_cast<IPackStore*>(controller))
 {
     setOpaque(false);
     setWantsKeyboardFocus(true);

@@ -16,10 +16,7 @@ namespace DeclarativeUI
 {
 struct WidgetRequest;
 }
-namespace SoundStore
-{
-class SoundStoreController;
-}
+class IPackStore;
 }
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -85,7 +82,7 @@ public:
     void SetSearchBar(SmartSearchBarPresetBrowser* bar) { mSearchBar = bar; }
     SmartSearchBarPresetBrowser* GetSearchBar() const { return mSearchBar; }
     PresetBrowserController* GetController() const { return mController; }
-    SoundStore::SoundStoreController* GetStoreController() const { return mStoreController; }
+    IPackStore* GetStoreController() const { return mStoreController; }
     juce::Colour GetItemBackgroundColour() const { return mItemBackgroundColour; }
     juce::Colour GetItemTextColour() const { return mItemTextColour; }
     // The filter of the category has the value selected.
@@ -103,7 +100,7 @@ private:
 
     bool mOpen = false;
     PresetBrowserController* mController;                // not owned
-    SoundStore::SoundStoreController* mStoreController; // not owned
+    IPackStore* mStoreController; // not owned
     SmartSearchBarPresetBrowser* mSearchBar = nullptr;   // not owned
     std::array<DeclarativeUI::SmartComponent*, kSearchZoneCount> mResults{};
     std::array<DeclarativeUI::SmartComponent*, kSearchZoneCount> mZones{};

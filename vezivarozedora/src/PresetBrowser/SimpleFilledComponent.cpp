@@ -5,7 +5,7 @@
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 #include "vezivarozedora/src/widgets/ZoomableComponent.h"
 

@@ -1,7 +1,8 @@
 #pragma once
 
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
+#include "vezivarozedora/src/Services/IProjectPanel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -36,7 +37,7 @@ class ProjectSavePopup;
 // concert's name with "*" while it has unsaved changes, the date it was last saved, and the
 // concert menu; slots for save, save as and new. It is the project manager's panel, and leaves
 // the manager when destroyed. Menus and choosers never wait in a modal loop. Message thread.
-class ProjectComponent : public DeclarativeUI::SmartComponent, public ProjectManager::IPanel
+class ProjectComponent : public DeclarativeUI::SmartComponent, public ProjectManager::IPanel, public IProjectPanel
 {
 public:
     static constexpr std::size_t kMaxShownBytes = 22;
@@ -63,7 +64,7 @@ public:
 
     void Save();
     void SaveAs();
-    void New();
+    void New() override;
     // "+ New concert" with a preset dropped on it: the same name dialog, and the concert's first
     // song starts with that preset. The file is read at once: the new concert replaces the
     // playlists the preset may come from.

@@ -4,7 +4,7 @@
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/PresetBrowser/IPlaylistListView.h"
 #include "vezivarozedora/src/Project/ProjectItemComponent.h"
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 #include "vezivarozedora/src/widgets/SCList.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>

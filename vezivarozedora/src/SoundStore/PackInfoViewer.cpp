@@ -11,7 +11,7 @@
 #include "vezivarozedora/src/SoundStore/PurchasablePacksFilter.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/VColour.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/IStatusBar.h"
 

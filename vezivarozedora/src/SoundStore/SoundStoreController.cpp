@@ -747,6 +747,17 @@ bool SoundStoreController::CurrentPackFilesAvailable()
     return true;
 }
 
+std::string SoundStoreController::FindPackOfStorePreset(const std::string& presetName)
+{
+    std::string pack;
+    GetModel().GetDatabase().ExecuteCollect(
+        "SELECT Purchasable_Packs.name FROM Purchasable_Packs JOIN Purchasable_Packs_Presets ON "
+        "Purchasable_Packs_Presets.product_id = Purchasable_Packs.product_id WHERE "
+        "Purchasable_Packs_Presets.name = ? LIMIT 1",
+        {presetName}, pack);
+    return pack;
+}
+
 void SoundStoreController::OnPackButtonClicked(const std::string& packName)
 {
     const int32_t id = GetProductId(packName);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/Services/IPackStore.h"
 #include "vezivarozedora/src/SoundStore/CurrentPackStage.h"
 #include "vezivarozedora/src/SoundStore/PackInfo.h"
 #include "vezivarozedora/src/SoundStore/PurchasablePacksController.h"
@@ -25,7 +26,7 @@ class ISoundStoreView;
 // selected pack's details and presets to audition, and the download of packs into a folder of
 // this instance. Message thread only: the views, the timers and the transport's reports all
 // arrive there.
-class SoundStoreController : public PresetBrowser::PresetBrowserController
+class SoundStoreController : public PresetBrowser::PresetBrowserController, public IPackStore
 {
 public:
     static constexpr int kCloseTimer = 3;
@@ -133,7 +134,8 @@ public:
     bool IsCurrentPackDownloaded();
     bool IsCurrentPackInstalled();
     bool IsInstallRequested() const { return mInstallRequested; }
-    void OnPackButtonClicked(const std::string& packName);
+    void OnPackButtonClicked(const std::string& packName) override;
+    std::string FindPackOfStorePreset(const std::string& presetName) override;
     void OnPackActionClicked();
 
     // ---- Pack states ----

@@ -3,7 +3,7 @@
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 namespace Velmora::VeziVarozedOra
 {

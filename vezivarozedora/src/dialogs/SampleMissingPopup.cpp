@@ -8,7 +8,7 @@
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 

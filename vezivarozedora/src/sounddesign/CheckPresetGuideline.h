@@ -1,7 +1,7 @@
 #pragma once
 
 #include "vezivarozedora/src/Preset/PresetData.h"
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/AcceptedNames.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
 

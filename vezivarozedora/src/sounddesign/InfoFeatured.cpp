@@ -1,6 +1,6 @@
 #include "vezivarozedora/src/sounddesign/InfoFeatured.h"
 
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 
 #include <cmath>

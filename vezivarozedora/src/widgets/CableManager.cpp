@@ -11,7 +11,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Services/IUndoSystem.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/CableInput.h"
 #include "vezivarozedora/src/widgets/CableOutput.h"
 #include "vezivarozedora/src/widgets/WidgetKeywords.h"

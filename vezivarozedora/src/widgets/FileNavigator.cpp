@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/widgets/FileNavigator.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"

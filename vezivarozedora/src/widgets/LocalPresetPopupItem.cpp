@@ -1,6 +1,6 @@
 #include "vezivarozedora/src/widgets/LocalPresetPopupItem.h"
 
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/widgets/ResultListHeader.h"
 
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/graphics/VDrawable.h"
 #include "vezivarozedora/src/widgets/Button.h"
 

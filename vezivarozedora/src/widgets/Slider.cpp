@@ -7,7 +7,7 @@
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Services/IMidiAssignmentManager.h"

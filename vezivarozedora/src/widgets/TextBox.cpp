@@ -1,6 +1,6 @@
 #include "vezivarozedora/src/widgets/TextBox.h"
 
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"

@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/widgets/VWindow.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"

@@ -456,8 +456,8 @@ void ZirovBaseView::ApplyWindowState(bool visible, bool focused)
     if (visible != mWindowVisible.load())
     {
         mWindowVisible = visible;
-        if (mController != nullptr)
-            mController->SetGuiVisible(visible);
+        if (mController != nullptr && mEditorCalls.mVisibilityChanged)
+            mEditorCalls.mVisibilityChanged(visible);
     }
     if (focused == mWindowFocused.load())
         return;
@@ -512,12 +512,12 @@ void ZirovBaseView::CloseSoundStore(VeziVarozedOra::SoundStore::SoundStore& stor
 
 bool ZirovBaseView::RebuildGui()
 {
-    if (mController == nullptr || mController->GetPlugInPresetManager() == nullptr)
+    if (mController == nullptr || !mEditorCalls.mLoadGui || mController->GetPlugInPresetManager() == nullptr)
         return false;
     if (mController->GetPlugInPresetManager()->FindBrowserController() == nullptr)
         throw std::runtime_error("The preset Browser Controller hasn't been created yet");
     SetViewComp(nullptr);
-    const bool built = mController->LoadGuiDescription(false);
+    const bool built = mEditorCalls.mLoadGui();
     if (ZirovViewComp* root = mController->GetRootView())
     {
         SetViewComp(root);
@@ -561,6 +561,7 @@ void ZirovBaseView::ForgetController()
     }
     mFrameRunLoop.reset();
     mController = nullptr;
+    mEditorCalls = {};
     if (controller != nullptr)
     {
         Steinberg::Vst::EditController* owner = controller;

@@ -6,8 +6,10 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 namespace Velmora::WrapperLib
 {
@@ -105,13 +107,23 @@ public:
     void ShowStatus(const std::string& text, int ms);
 
     // Rebuilds slot 0's GUI from its document; the new root becomes this view's. False without
-    // controller or preset manager; throws std::runtime_error without a preset browser.
+    // controller, its editor calls or preset manager; throws std::runtime_error without a preset browser.
     bool RebuildGui();
     // This component and the host window take the root's size (only while the root resizes
     // unless forced).
     void SyncHostWindowSize(bool force);
     void SetResizingFromRoot(bool on);
     bool IsResizingFromRoot() const { return mResizingFromRoot; }
+
+    // What the view hands back to the controller's editor half, which sets them when it
+    // creates the view: the window shown or hidden, and a fresh build of slot 0's document
+    // (true when it built).
+    struct EditorCalls
+    {
+        std::function<void(bool visible)> mVisibilityChanged;
+        std::function<bool()> mLoadGui;
+    };
+    void SetEditorCalls(EditorCalls calls) { mEditorCalls = std::move(calls); }
 
     // The controller is going (terminate): the component goes and the view no longer calls it.
     void ForgetController();
@@ -137,6 +149,7 @@ private:
     static void CloseSoundStore(VeziVarozedOra::SoundStore::SoundStore& store);
 
     BaseController* mController = nullptr;
+    EditorCalls mEditorCalls;
     void* mParentWindow = nullptr;
     bool mKeyHandled = false;
     bool mResizingFromRoot = false;

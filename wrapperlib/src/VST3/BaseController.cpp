@@ -853,4 +853,9 @@ void BaseControllerMessageListener::StartBuildGuiTimer(int ms)
     mBuildGuiDueMs = juce::Time::getMillisecondCounterHiRes() + ms;
     startTimer(kBuildGuiTimer, ms);
 }
+
+bool BaseController::RunsInNKSHost() const
+{
+    return mNKSHostNotifier != nullptr && mNKSHostNotifier->IsNKSHost();
+}
 }

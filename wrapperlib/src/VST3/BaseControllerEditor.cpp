@@ -1,6 +1,6 @@
 // The editor side of the controller: createView, the GUI description of slot 0 with its root
 // view and per-slot builders, the version check, the host's editor notifications and the
-// editor settings of the reserved parameters.
+// editor settings of the reserved parameters, and the warnings the editor shows.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/CLog.h"
@@ -9,6 +9,7 @@
 #include "platform/ModulePath.h"
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
@@ -260,6 +261,8 @@ IPlugView* PLUGIN_API BaseController::createView(FIDString name)
             mRootView->setSize(ZirovBaseView::kDefaultWidth, ZirovBaseView::kDefaultHeight);
         const ViewRect rect(0, 0, mRootView->getWidth(), mRootView->getHeight());
         auto* view = new ZirovBaseView(this, &rect, mUIBuilders[0].get(), mRootView.get(), built);
+        view->SetEditorCalls({[this](bool visible) { SetGuiVisible(visible); },
+                              [this] { return LoadGuiDescription(false); }});
         mPlugView = view;
         mRootView->SetBaseView(view);
         if (!built)
@@ -427,5 +430,44 @@ void BaseController::HandleEditorSettingChange(uint32_t id, const ParamValue* va
         if (mRootView && n > 0)
             mRootView->SetFrameLimit(static_cast<int>(std::max<std::size_t>(ItemIndex(x, n), 1)));
     }
+}
+
+void BaseController::ShowSampleRateWarning()
+{
+    DisarmSampleRateWarning();
+    // Without an editor the next one opened shows it; the host re-reads the latency in any case.
+    if (mUIBuilders[0] && mRootView)
+    {
+        constexpr const char* kPopup = "MessagePopup";
+        auto* popup = dynamic_cast<VeziVarozedOra::MessagePopup*>(mRootView->FindChild(kPopup, true));
+        if (popup == nullptr)
+            throw std::runtime_error(std::string("Mandatory component ") + kPopup + " not found");
+        const std::string message =
+            "This audio engine doesn't support sample rates higher than 96kHz. The sound can be degraded.";
+        popup->Reset();
+        popup->SetTitle("Warning");
+        popup->SetMessage(message);
+        popup->FitToMessage(message);
+        popup->SetButton(0, "Ok", [] {}, true);
+        popup->Open("");
+    }
+    if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
+        handler->restartComponent(Steinberg::Vst::kLatencyChanged);
+}
+
+void BaseController::ShowDataFolderProblem()
+{
+    if (mDataFolderProblem.empty() || mDataFolderProblemShown || !mUIBuilders[0] || !mRootView)
+        return;
+    auto* popup = dynamic_cast<VeziVarozedOra::MessagePopup*>(mRootView->FindChild("MessagePopup", true));
+    if (popup == nullptr)
+        return;
+    mDataFolderProblemShown = true;
+    popup->Reset();
+    popup->SetTitle("Warning");
+    popup->SetMessage(mDataFolderProblem);
+    popup->FitToMessage(mDataFolderProblem);
+    popup->SetButton(0, "Ok", [] {}, true);
+    popup->Open("");
 }
 }

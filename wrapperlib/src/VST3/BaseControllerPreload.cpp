@@ -10,7 +10,6 @@
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
-#include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
@@ -378,44 +377,7 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
         browser->NotifyPresetLoaded(slot);
 }
 
-void BaseController::ShowDataFolderProblem()
-{
-    if (mDataFolderProblem.empty() || mDataFolderProblemShown || !mUIBuilders[0] || !mRootView)
-        return;
-    auto* popup = dynamic_cast<VeziVarozedOra::MessagePopup*>(mRootView->FindChild("MessagePopup", true));
-    if (popup == nullptr)
-        return;
-    mDataFolderProblemShown = true;
-    popup->Reset();
-    popup->SetTitle("Warning");
-    popup->SetMessage(mDataFolderProblem);
-    popup->FitToMessage(mDataFolderProblem);
-    popup->SetButton(0, "Ok", [] {}, true);
-    popup->Open("");
-}
 
-void BaseController::ShowSampleRateWarning()
-{
-    DisarmSampleRateWarning();
-    // Without an editor the next one opened shows it; the host re-reads the latency in any case.
-    if (mUIBuilders[0] && mRootView)
-    {
-        constexpr const char* kPopup = "MessagePopup";
-        auto* popup = dynamic_cast<VeziVarozedOra::MessagePopup*>(mRootView->FindChild(kPopup, true));
-        if (popup == nullptr)
-            throw std::runtime_error(std::string("Mandatory component ") + kPopup + " not found");
-        const std::string message =
-            "This audio engine doesn't support sample rates higher than 96kHz. The sound can be degraded.";
-        popup->Reset();
-        popup->SetTitle("Warning");
-        popup->SetMessage(message);
-        popup->FitToMessage(message);
-        popup->SetButton(0, "Ok", [] {}, true);
-        popup->Open("");
-    }
-    if (Steinberg::Vst::IComponentHandler* handler = getComponentHandler())
-        handler->restartComponent(Steinberg::Vst::kLatencyChanged);
-}
 }
 
 namespace Velmora::WrapperLib

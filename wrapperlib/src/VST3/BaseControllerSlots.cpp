@@ -1,9 +1,13 @@
 // Live engine swaps of the slots: the audio thread takes the engines the preset loader prepared
 // and fades the replaced ones out; the message thread sends the replaced engines back to the
-// cache. Processing locks around a load.
+// cache. Processing locks around a load. Once per exchange tick, the engines' values reach the
+// controller.
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/CLog.h"
+#include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/VST3/BaseControllerMessageListener.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
@@ -237,5 +241,68 @@ void BaseController::LockSlotProcessing(bool lock, uint32_t slot)
     if (slot == 0)
         for (uint32_t other = 1; other < mPlugInsManager->GetSlotCount(); ++other)
             mPlugInsMixer->LockSlotProcessing(lock, other);
+}
+
+void BaseController::SendEngineValueToController(PlugInHandler& handler, uint32_t slot, int32_t localId,
+                                                 const ParamValue& value)
+{
+    const auto local = static_cast<uint32_t>(localId);
+    const bool internal = InternalParamIds::IsInternalParam(local);
+    if (mDescriptors.IsParamIndexOutOfRange(slot, ParamIds::GetIndex(local), internal))
+    {
+        CLog::GetInstance()->Log("parameters", CLog::kError, "Can't send engine value to controller: param ", local,
+                                 " doesn't exist in slot ", slot);
+        return;
+    }
+    const uint32_t id = ParamIds::LocalIdToParamId(slot, local);
+    if (!value.IsFloat())
+    {
+        performEdit(ChangeSource::kEngine, id, value);
+        return;
+    }
+    float normalized = value.GetFloat();
+    const ParameterDescriptor& descriptor = mDescriptors.GetDescriptor(id);
+    if (descriptor.mHasItems)
+        normalized = handler.ScaleIProcessorValueToParam(descriptor, normalized);
+    BaseParameter* param = FindParameter(id);
+    const ParamValue* current = param != nullptr ? param->GetValue() : nullptr;
+    if (current == nullptr || !current->IsFloat())
+        return;
+    // Only a change is sent: the engine reports its values whether they moved or not.
+    if (current->GetFloat() != normalized)
+        performEdit(ChangeSource::kEngine, id, ParamValue::FromFloat(normalized));
+}
+
+void BaseController::ServiceEngineSlots()
+{
+    PublishOutputLevels();
+    if (IsPresetLoading() || !mPlugInsManager)
+        return;
+    // While a live swap is requested the audio thread may exchange the slots' engines at any
+    // block; only this thread requests one, so once none is requested the engines stay put.
+    for (const SlotData& data : mSlots)
+        if (data.mSwapState.load() == kSwapRequested)
+            return;
+    if (!mPlugInsManager->SwapEngineSnapshots())
+        return;
+    for (uint32_t slot = 0; slot < kSlotCount; ++slot)
+    {
+        if (mSlots[slot].mKind == 0)
+            continue;
+        if (slot >= mPlugInsManager->GetSlotCount())
+        {
+            CLog::GetInstance()->Log("process", CLog::kError, "invalid processor slot id");
+            continue;
+        }
+        PlugInHandler* handler = mPlugInsManager->GetPluginSlots()[slot].mHandler.get();
+        if (handler == nullptr)
+            continue;
+        const auto& snapshot = mPlugInsManager->GetReadSnapshots()[slot];
+        for (const auto& entry : snapshot.mSaved)
+            SendEngineValueToController(*handler, slot, entry.mLocalId, entry.Value());
+        if (IsSlotStateFlagSet(slot))
+            for (const auto& entry : snapshot.mOther)
+                SendEngineValueToController(*handler, slot, entry.mLocalId, entry.Value());
+    }
 }
 }

@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/widgets/debug/ComponentAttributeEditor.h"
 
 #include "vezivarozedora/src/VColour.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 namespace Velmora::VeziVarozedOra::Debug
 {

@@ -10,7 +10,7 @@
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/widgets/ebonine1/VelocityCurvePopupItem.h"
 
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/ebonine1/VelocityCurvePopupMenu.h"
 
 namespace Velmora::VeziVarozedOra

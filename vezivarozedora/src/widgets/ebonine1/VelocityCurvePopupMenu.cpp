@@ -1,6 +1,6 @@
 #include "vezivarozedora/src/widgets/ebonine1/VelocityCurvePopupMenu.h"
 
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/ebonine1/VelocityCurvePopupItem.h"
 
 #include <cmath>

@@ -5,7 +5,7 @@
 #include "basictools/HostValueText.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VFont.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/widgets/sliders/SliderDragEngine.h"
 #include "vezivarozedora/src/widgets/sliders/SliderViewAttributes.h"
 

@@ -8,7 +8,7 @@
 #include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/graphics/GlowStroke.h"
-#include "vezivarozedora/src/graphics/Utf8ToJuce.h"
+#include "vezivarozedora/src/Utf8ToJuce.h"
 #include "vezivarozedora/src/graphics/VDrawable.h"
 #include "vezivarozedora/src/widgets/sliders/SliderViewAttributes.h"
 

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"

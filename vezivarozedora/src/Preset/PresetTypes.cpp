@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/PresetBrowser/PresetTypes.h"
+#include "vezivarozedora/src/Preset/PresetTypes.h"
 
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 

@@ -1,5 +1,5 @@
 // Projects leaving the instrument as a file and coming back from one.
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/PresetBrowser/BundleArchive.h"

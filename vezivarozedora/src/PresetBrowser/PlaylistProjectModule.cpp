@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Project/PlaylistProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistProjectModule.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"

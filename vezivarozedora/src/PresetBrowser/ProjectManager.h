@@ -1,6 +1,6 @@
 #pragma once
 
-#include "vezivarozedora/src/Project/IProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/IProjectModule.h"
 
 #include <filesystem>
 #include <functional>

@@ -1,6 +1,6 @@
 // The list file "project_info.xml": the projects in order with their dates, the current project
 // and its changed flag.
-#include "vezivarozedora/src/Project/ProjectManager.h"
+#include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include "basictools/CLog.h"
 #include "basictools/SafeFile.h"

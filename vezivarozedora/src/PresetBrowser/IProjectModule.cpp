@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/Project/IProjectModule.h"
+#include "vezivarozedora/src/PresetBrowser/IProjectModule.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/PresetBrowser/CopyDirectory.h"

@@ -1,9 +1,8 @@
-#include "vezivarozedora/src/PresetBrowser/PresetLoader.h"
+#include "vezivarozedora/src/Preset/PresetLoader.h"
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
-#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 
 #include <charconv>
 #include <exception>
@@ -70,8 +69,8 @@ int PresetLoader::InitPresetToLoad(uint32_t slot, const std::string& path, uint3
             mPending.FixFxSelectors();
         }
         mLoadedPath.clear();
-        if (PresetBrowserController* browser = mOwner.FindBrowserController())
-            browser->SetPresetLastOpened(path);
+        if (Preset::IPresetLibrary* library = mOwner.FindPresetLibrary())
+            library->SetPresetLastOpened(path);
         return kReady;
     }
     mPending.ConvertPresetToTonariumSlot(slot, 1);
