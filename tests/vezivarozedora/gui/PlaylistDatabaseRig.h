@@ -3,6 +3,7 @@
 // The playlist views' tests: a real preset database in a temporary folder with its browser and
 // playlist controllers over preferences kept in memory, every entry the playlists load recorded.
 #include "common/TempDir.h"
+#include "vezivarozedora/PresetBrowserRig.h"
 
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/VColour.h"
@@ -24,23 +25,6 @@
 
 namespace SolvaneTest
 {
-// Preferences kept in memory.
-class MemoryPresetManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
-{
-public:
-    bool GetStoredValue(const std::string& name, float& value) override
-    {
-        const auto found = mStored.find(name);
-        if (found == mStored.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void SetStoredValue(const std::string& name, float value, bool) override { mStored[name] = value; }
-    std::map<std::string, float> mStored;
-    using IPresetManager::mCurrentPreset;
-};
-
 // A preset of bank "Bank" by "Ann", its "Tune" at 0.5.
 inline Velmora::VeziVarozedOra::PresetData PlaylistRecord(const std::string& name)
 {
@@ -98,7 +82,7 @@ protected:
     std::string mDb = (mTemp / "db.db3").string();
     std::string mData = (mTemp / "data").string();
     std::unique_ptr<Velmora::VeziVarozedOra::PresetBrowser::PresetBrowserModel> mModel;
-    MemoryPresetManager mManager;
+    PrefsManager mManager;
     Velmora::VeziVarozedOra::PresetBrowser::PresetBrowserController* mController = nullptr;
     std::vector<std::string> mLoads;
 };
