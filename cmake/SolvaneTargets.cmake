@@ -25,6 +25,18 @@
 #   SOLVANE_TEST_LAUNCHER, which sets the sanitizers' options and repeats a run whose leak
 #   checker crashed. The test files themselves compile with SOLVANE_TEST_CODE_FLAGS (the asan
 #   preset: unoptimised, the code under test keeping its own optimisation).
+#
+# solvane_add_tool_test(<name> COMMAND <command...> [PASS <regex>] [REPORT_FAILS] [FAIL <regex>]
+#                       [ENVIRONMENT <var=value...>] [UBSAN_OPTIONS <options>] [TIMEOUT <seconds>])
+#   A ctest test of a tool (or of a script that drives one), its leaks and its undefined
+#   behaviour reported with stack traces (UBSAN_OPTIONS adds to print_stacktrace=1; the
+#   ENVIRONMENT entries come first). REPORT_FAILS fails it on a sanitizer's report in its output,
+#   FAIL on that or on <regex>.
+#
+# solvane_compile_alone(<targets> <folder> <names...>)
+#   In a unity build, the targets of the list <targets> compile <folder>/<name>.cpp (<folder> from
+#   the project root) alone, outside their units: files whose file-local names clash with another
+#   file's, or that need settings of their own.
 
 set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh"
     CACHE INTERNAL "Runs a test executable, again if LeakSanitizer's tracer crashed")
@@ -92,6 +104,59 @@ function(solvane_unity_build target)
   endif()
   if(ARG_SKIP)
     set_source_files_properties(${ARG_SKIP} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+  endif()
+endfunction()
+
+function(solvane_compile_alone targets folder)
+  # A file that moved or was renamed must leave this list too: a name that names nothing would
+  # quietly put its file back into a batch.
+  foreach(name IN LISTS ARGN)
+    if(NOT EXISTS "${PROJECT_SOURCE_DIR}/${folder}/${name}.cpp")
+      message(FATAL_ERROR "solvane_compile_alone: ${folder}/${name}.cpp does not exist")
+    endif()
+  endforeach()
+  if(NOT SOLVANE_UNITY_BUILD)
+    return()
+  endif()
+  foreach(target IN LISTS targets)
+    if(NOT TARGET ${target})
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    set(files "")
+    foreach(name IN LISTS ARGN)
+      if("${PROJECT_SOURCE_DIR}/${folder}/${name}.cpp" IN_LIST sources)
+        list(APPEND files "${PROJECT_SOURCE_DIR}/${folder}/${name}.cpp")
+      endif()
+    endforeach()
+    if(files)
+      set_source_files_properties(${files} TARGET_DIRECTORY ${target} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+set(SOLVANE_SANITIZER_REPORT "AddressSanitizer|LeakSanitizer|runtime error"
+    CACHE INTERNAL "What a sanitizer's report prints: a tool test whose output holds it fails")
+
+function(solvane_add_tool_test name)
+  cmake_parse_arguments(PARSE_ARGV 1 ARG "REPORT_FAILS" "PASS;FAIL;UBSAN_OPTIONS;TIMEOUT" "COMMAND;ENVIRONMENT")
+  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  set(ubsan "print_stacktrace=1")
+  if(ARG_UBSAN_OPTIONS)
+    string(APPEND ubsan ":${ARG_UBSAN_OPTIONS}")
+  endif()
+  set(environment ${ARG_ENVIRONMENT} "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=${ubsan}")
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  if(DEFINED ARG_PASS)
+    set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_PASS}")
+  endif()
+  if(DEFINED ARG_FAIL)
+    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${SOLVANE_SANITIZER_REPORT}|${ARG_FAIL}")
+  elseif(ARG_REPORT_FAILS)
+    set_tests_properties(${name} PROPERTIES FAIL_REGULAR_EXPRESSION "${SOLVANE_SANITIZER_REPORT}")
+  endif()
+  if(ARG_TIMEOUT)
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   endif()
 endfunction()
 

@@ -3,6 +3,7 @@
 // play mode (the selector) to its third item, so the one bar of the panel edits MATRIX_AMOUNT3
 // instead of MATRIX_AMOUNT1, and a button copies block 1 (MATRIX_AMOUNT1) onto block 3.
 #include "FixtureDocumentBundle.h"
+#include "HostedEditorSession.h"
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 
@@ -42,42 +43,22 @@ constexpr const char* kDocument = R"(<rootnode><database instruments="Solvane"/>
   </actions>
 </rootnode>)";
 
-// The values the plug-in sent the host for the parameter, in order.
-std::vector<double> PluginValues(const std::string& output, const std::string& name)
-{
-    std::vector<double> values;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("edit value ", 0) == 0 && line.find("\"" + name + "\"") != std::string::npos &&
-            line.find(" by plug-in") != std::string::npos)
-            values.push_back(std::atof(line.c_str() + line.rfind('"') + 1));
-    return values;
-}
-
-std::string Snapshot(const std::string& name)
-{
-    const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
+using namespace SolvaneTest::EditorSession;
 }
 
 TEST(SolvaneHostBlocks, TheSelectedBlockTakesTheDragAndTheCopy)
 {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
-    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     // The host sets block 1's amount, then the third play mode (0.5 of five items).
     const std::string events = (dir / "events.txt").string();
     SolvaneTest::WriteBytes(events, "0.2 set MATRIX_AMOUNT1 0.25\n0.4 set MODE_JEUX 0.5\n");
     const std::string snapshot = Snapshot("AmountBlocks.ppm");
-    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
-                        "' --realtime --editor --watch-edits --events '" + events +
-                        "' --editor-event '1.2 drag 120 280 120 180' --editor-event '2.4 click 630 125' --tail 3.5 "
-                        "--editor-snapshot '" +
-                        snapshot + "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
+    const SolvaneTest::ToolRun run = SolvaneTest::EditorSession::HostFixtureDocument(
+        dir, kDocument,
+        "--events '" + events + "' --editor-event '1.2 drag 120 280 120 180' --editor-event '2.4 click 630 125' --tail 3.5",
+        snapshot);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
 
     // The drag reached the host as MATRIX_AMOUNT3, never as the bar's first parameter.

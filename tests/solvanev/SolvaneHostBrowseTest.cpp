@@ -40,11 +40,6 @@ SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments,
                                                                           bundle.Path() + "' '" + wav + "'");
 }
 
-std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
-{
-    return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
-}
-
 std::string Event(const char* text) { return std::string(" --editor-event '") + text + "'"; }
 
 // The level of the left channel between two times, in dB.
@@ -76,6 +71,45 @@ protected:
                                   .c_str()),
                   0);
     }
+    // A look of the editor at that time of the run, into the bundle's folder.
+    std::string Grab(const char* time, const char* name) const
+    {
+        return std::string(" --editor-event '") + time + " grab " + mBundle.File(name) + "'";
+    }
+    // The editor played with these events, its sound into wav.
+    void Play(const std::string& events, const char* wav, SolvaneTest::ToolRun& run)
+    {
+        run = Host(mBundle, "--editor" + events, mBundle.File(wav));
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    }
+    // A look the run grabbed into the bundle's folder.
+    SolvaneTest::Picture Look(const char* name) const { return SolvaneTest::ReadPpm(mBundle.File(name)); }
+    // Each look is of the editor at 80 %, on its 1600 x 1200 screen.
+    static void ExpectEditorWidth(const SolvaneTest::ToolRun& run, std::initializer_list<const SolvaneTest::Picture*> looks)
+    {
+        for (const SolvaneTest::Picture* p : looks)
+            ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    }
+
+    // Over a corpus of 500: BROWSE opened and looked at after 20 s, then a click at each point (at
+    // 21 s and 28 s), each looked at 6 s later.
+    void ClickTwice(const char* first, const char* second, const char* wav, SolvaneTest::Picture& before,
+                    SolvaneTest::Picture& afterFirst, SolvaneTest::Picture& afterSecond)
+    {
+        ASSERT_NO_FATAL_FAILURE(Corpus(500));
+        const std::string firstClick = std::string("21 click ") + first;
+        const std::string secondClick = std::string("28 click ") + second;
+        SolvaneTest::ToolRun run;
+        ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Grab("20", "all.ppm") + Event(firstClick.c_str()) +
+                                         Grab("27", "first.ppm") + Event(secondClick.c_str()) + Grab("34", "second.ppm") +
+                                         " --note 0.1,45,35,1 --tail 0.2",
+                                     wav, run));
+        before = Look("all.ppm");
+        afterFirst = Look("first.ppm");
+        afterSecond = Look("second.ppm");
+        ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&before, &afterFirst, &afterSecond}));
+    }
+
     OwnBundle mBundle;
     const std::string mPresets = mBundle.DataFolder() + "/preset";
 };
@@ -85,25 +119,21 @@ TEST_F(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
     ASSERT_NO_FATAL_FAILURE(Corpus(2000));
     const OwnBundle& bundle = mBundle;
     // Each step waits long: the machine may be loaded, and the scan runs beside the editor.
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "30", "all.ppm") + Event("31 click 114 154") +
-                 Grab(bundle, "37", "mine.ppm") + Event("38 click 114 126") + Grab(bundle, "44", "again.ppm") +
-                 Event("45 click 117 300") + Grab(bundle, "51", "bank.ppm") + Event("52 click 117 300") +
-                 Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
-                 Grab(bundle, "61", "typed.ppm") + Event("62 doubleclick 400 195") + Grab(bundle, "68", "loaded.ppm") +
-                 " --note 0.1,45,69,100 --tail 0.2",
-             bundle.File("browse.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
-    const SolvaneTest::Picture all = picture("all.ppm");
-    const SolvaneTest::Picture mine = picture("mine.ppm");
-    const SolvaneTest::Picture again = picture("again.ppm");
-    const SolvaneTest::Picture bank = picture("bank.ppm");
-    const SolvaneTest::Picture typed = picture("typed.ppm");
-    const SolvaneTest::Picture loaded = picture("loaded.ppm");
-    for (const SolvaneTest::Picture* p : {&all, &mine, &again, &bank, &typed, &loaded})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Grab("30", "all.ppm") + Event("31 click 114 154") +
+                                Grab("37", "mine.ppm") + Event("38 click 114 126") + Grab("44", "again.ppm") +
+                                Event("45 click 117 300") + Grab("51", "bank.ppm") + Event("52 click 117 300") +
+                                Event("53 click 477 107") + Event("54 key 1") + Event("54.3 key 2") + Event("54.6 key 3") +
+                                Grab("61", "typed.ppm") + Event("62 doubleclick 400 195") + Grab("68", "loaded.ppm") +
+                                " --note 0.1,45,69,100 --tail 0.2",
+                                "browse.wav", run));
+    const SolvaneTest::Picture all = Look("all.ppm");
+    const SolvaneTest::Picture mine = Look("mine.ppm");
+    const SolvaneTest::Picture again = Look("again.ppm");
+    const SolvaneTest::Picture bank = Look("bank.ppm");
+    const SolvaneTest::Picture typed = Look("typed.ppm");
+    const SolvaneTest::Picture loaded = Look("loaded.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&all, &mine, &again, &bank, &typed, &loaded}));
 
     EXPECT_GT(ListText(all), 1500) << "the list shows rows";
     EXPECT_GT(ListChanged(all, mine), 500) << "my presets are other rows";
@@ -124,17 +154,13 @@ TEST_F(SolvaneHostBrowse, ThePageFillsNarrowsAndLoadsARow)
 TEST_F(SolvaneHostBrowse, CtrlFOnAnotherPageShowsTheBrowser)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(500));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Grab(bundle, "10", "synth.ppm") + Event("12 key ctrl+f") + Grab(bundle, "18", "shown.ppm") +
-                 " --note 0.1,45,19,1 --tail 0.2",
-             bundle.File("find.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const SolvaneTest::Picture synth = SolvaneTest::ReadPpm(bundle.File("synth.ppm"));
-    const SolvaneTest::Picture shown = SolvaneTest::ReadPpm(bundle.File("shown.ppm"));
-    for (const SolvaneTest::Picture* p : {&synth, &shown})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Grab("10", "synth.ppm") + Event("12 key ctrl+f") + Grab("18", "shown.ppm") +
+                                " --note 0.1,45,19,1 --tail 0.2",
+                                "find.wav", run));
+    const SolvaneTest::Picture synth = Look("synth.ppm");
+    const SolvaneTest::Picture shown = Look("shown.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&synth, &shown}));
     EXPECT_GT(ListChanged(synth, shown), 20000) << "the page changed to BROWSE";
     EXPECT_GT(ListText(shown), 1500) << "its rows show";
 }
@@ -161,18 +187,14 @@ int AccentRun(const SolvaneTest::Picture& picture, int x, int y0, int y1)
 TEST_F(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(500));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("12 key ctrl+f") + Grab(bundle, "18", "shown.ppm") + Event("19 key 1") +
-                 Event("19.3 key 2") + Event("19.6 key 3") + Grab(bundle, "27", "typed.ppm") +
-                 " --note 0.1,45,28,1 --tail 0.2",
-             bundle.File("keys.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const SolvaneTest::Picture shown = SolvaneTest::ReadPpm(bundle.File("shown.ppm"));
-    const SolvaneTest::Picture typed = SolvaneTest::ReadPpm(bundle.File("typed.ppm"));
-    for (const SolvaneTest::Picture* p : {&shown, &typed})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("12 key ctrl+f") + Grab("18", "shown.ppm") + Event("19 key 1") +
+                                Event("19.3 key 2") + Event("19.6 key 3") + Grab("27", "typed.ppm") +
+                                " --note 0.1,45,28,1 --tail 0.2",
+                                "keys.wav", run));
+    const SolvaneTest::Picture shown = Look("shown.ppm");
+    const SolvaneTest::Picture typed = Look("typed.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&shown, &typed}));
     EXPECT_GT(SolvaneTest::BrightPixels(typed, 240, 94, 715, 122), 20) << "the typed digits show in the bar";
     EXPECT_GT(ListChanged(shown, typed), 500) << "the typed digits narrow the rows";
 }
@@ -184,15 +206,14 @@ TEST_F(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
     const OwnBundle& bundle = mBundle;
     SolvaneTest::WriteGuiSize(bundle.DataFolder(), "0.000000");
     // At 60 % on this screen the BROWSE tab is at (427, 44) and the list spans x 177 .. 592.
-    const SolvaneTest::ToolRun run = Host(bundle,
-                                          "--editor" + Event("2 click 427 44") + Grab(bundle, "14", "small.ppm") +
-                                              Grab(bundle, "20", "small2.ppm") + " --note 0.1,45,21,1 --tail 0.2",
-                                          bundle.File("small.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("2 click 427 44") + Grab("14", "small.ppm") +
+                                Grab("20", "small2.ppm") + " --note 0.1,45,21,1 --tail 0.2",
+                                "small.wav", run));
     EXPECT_NE(run.mOutput.find("editor open 900 x 585"), std::string::npos) << run.mOutput;
     for (const char* name : {"small.ppm", "small2.ppm"})
     {
-        const SolvaneTest::Picture small = SolvaneTest::ReadPpm(bundle.File(name));
+        const SolvaneTest::Picture small = Look(name);
         ASSERT_EQ(small.mWidth, 900) << run.mOutput;
         // The current preset's row is selected: its fill is one row high.
         const int row = AccentRun(small, 183, 100, 440);
@@ -205,19 +226,15 @@ TEST_F(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 TEST_F(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(2500));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Event("24 move 114 420") + Grab(bundle, "25", "top.ppm") +
-                 Event("26 wheel 114 420 -10") +
-                 Event("26.5 wheel 114 420 -10") + Grab(bundle, "32", "scrolled.ppm") +
-                 " --note 0.1,45,33,1 --tail 0.2",
-             bundle.File("banks.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const SolvaneTest::Picture top = SolvaneTest::ReadPpm(bundle.File("top.ppm"));
-    const SolvaneTest::Picture scrolled = SolvaneTest::ReadPpm(bundle.File("scrolled.ppm"));
-    for (const SolvaneTest::Picture* p : {&top, &scrolled})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Event("24 move 114 420") + Grab("25", "top.ppm") +
+                                Event("26 wheel 114 420 -10") +
+                                Event("26.5 wheel 114 420 -10") + Grab("32", "scrolled.ppm") +
+                                " --note 0.1,45,33,1 --tail 0.2",
+                                "banks.wav", run));
+    const SolvaneTest::Picture top = Look("top.ppm");
+    const SolvaneTest::Picture scrolled = Look("scrolled.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&top, &scrolled}));
     // The banks' column of the card, under its heading.
     EXPECT_GT(SolvaneTest::ChangedPixels(top, scrolled, 16, 262, 214, 586), 5000) << "the wheel shows further banks";
     EXPECT_LT(SolvaneTest::ChangedPixels(top, scrolled, 0, 0, 1200, 250), 200) << "nothing else moved";
@@ -227,20 +244,8 @@ TEST_F(SolvaneHostBrowse, ALongBankListScrollsInsideItsCard)
 // it out and the rows come back. The active filters' row spans y 128 .. 150.
 TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
 {
-    ASSERT_NO_FATAL_FAILURE(Corpus(500));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 117 300") +
-                 Grab(bundle, "27", "chosen.ppm") + Event("28 click 262 139") + Grab(bundle, "34", "removed.ppm") +
-                 " --note 0.1,45,35,1 --tail 0.2",
-             bundle.File("active.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const SolvaneTest::Picture all = SolvaneTest::ReadPpm(bundle.File("all.ppm"));
-    const SolvaneTest::Picture chosen = SolvaneTest::ReadPpm(bundle.File("chosen.ppm"));
-    const SolvaneTest::Picture removed = SolvaneTest::ReadPpm(bundle.File("removed.ppm"));
-    for (const SolvaneTest::Picture* p : {&all, &chosen, &removed})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::Picture all, chosen, removed;
+    ASSERT_NO_FATAL_FAILURE(ClickTwice("117 300", "262 139", "active.wav", all, chosen, removed));
     EXPECT_LT(SolvaneTest::BrightPixels(all, 240, 128, 790, 150), 10) << "no filter is active at first";
     EXPECT_GT(SolvaneTest::BrightPixels(chosen, 240, 128, 790, 150), 30) << "the bank is listed";
     EXPECT_GT(ListChanged(all, chosen), 500) << "the bank narrows the rows";
@@ -256,19 +261,16 @@ TEST_F(SolvaneHostBrowse, AChosenBankIsAnActiveFilterAndAClickThereRemovesIt)
 TEST_F(SolvaneHostBrowse, TypedLettersShowTheirMatchesInTheDropDown)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(200));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Event("15 click 477 107") + Event("16 key b") +
-                 Event("18 key a") + Grab(bundle, "21", "ba1.ppm") + Grab(bundle, "23", "ba2.ppm") +
-                 Grab(bundle, "25", "ba3.ppm") + " --note 0.1,45,26,1 --tail 0.2",
-             bundle.File("ba.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Event("15 click 477 107") + Event("16 key b") +
+                                Event("18 key a") + Grab("21", "ba1.ppm") + Grab("23", "ba2.ppm") +
+                                Grab("25", "ba3.ppm") + " --note 0.1,45,26,1 --tail 0.2",
+                                "ba.wav", run));
     // A loaded machine may paint late: the best of three frames counts.
     int best = 0;
     for (const char* name : {"ba1.ppm", "ba2.ppm", "ba3.ppm"})
     {
-        const SolvaneTest::Picture frame = SolvaneTest::ReadPpm(bundle.File(name));
+        const SolvaneTest::Picture frame = Look(name);
         ASSERT_EQ(frame.mWidth, 1200) << run.mOutput;
         best = std::max(best, SolvaneTest::BrightPixels(frame, 335, 124, 715, 150));
     }
@@ -280,20 +282,8 @@ TEST_F(SolvaneHostBrowse, TypedLettersShowTheirMatchesInTheDropDown)
 // sub-type narrows the rows again. "Bass" is at (846, 126), its first sub-type at (850, 283).
 TEST_F(SolvaneHostBrowse, ATypeShowsItsSubtypesAndBothNarrowTheRows)
 {
-    ASSERT_NO_FATAL_FAILURE(Corpus(500));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "20", "all.ppm") + Event("21 click 846 126") +
-                 Grab(bundle, "27", "type.ppm") + Event("28 click 850 283") + Grab(bundle, "34", "subtype.ppm") +
-                 " --note 0.1,45,35,1 --tail 0.2",
-             bundle.File("types.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const SolvaneTest::Picture all = SolvaneTest::ReadPpm(bundle.File("all.ppm"));
-    const SolvaneTest::Picture type = SolvaneTest::ReadPpm(bundle.File("type.ppm"));
-    const SolvaneTest::Picture subtype = SolvaneTest::ReadPpm(bundle.File("subtype.ppm"));
-    for (const SolvaneTest::Picture* p : {&all, &type, &subtype})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::Picture all, type, subtype;
+    ASSERT_NO_FATAL_FAILURE(ClickTwice("846 126", "850 283", "types.wav", all, type, subtype));
     EXPECT_LT(SolvaneTest::BrightPixels(all, 822, 270, 1190, 300), 10) << "no type chosen, no sub-types";
     EXPECT_GT(SolvaneTest::BrightPixels(type, 822, 270, 1190, 300), 30) << "the type's sub-types show";
     EXPECT_GT(ListChanged(all, type), 500) << "the type narrows the rows";
@@ -307,24 +297,19 @@ TEST_F(SolvaneHostBrowse, ATypeShowsItsSubtypesAndBothNarrowTheRows)
 TEST_F(SolvaneHostBrowse, AColumnTitleSortsTheRowsAndASecondClickReversesThem)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(500));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             // After each click the pointer leaves the title, whose tooltip stands beside it.
-             "--editor" + Event("1 click 569 59") + Event("2 move 600 760") + Grab(bundle, "20", "all.ppm") +
-                 Event("21 click 294 168") + Event("22 move 600 760") + Grab(bundle, "27", "reversed.ppm") +
-                 Event("28 click 294 168") + Event("29 move 600 760") + Grab(bundle, "34", "again.ppm") +
-                 Event("35 click 466 168") + Event("36 move 600 760") + Grab(bundle, "41", "type.ppm") +
-                 " --note 0.1,45,42,1 --tail 0.2",
-             bundle.File("sort.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
-    const SolvaneTest::Picture all = picture("all.ppm");
-    const SolvaneTest::Picture reversed = picture("reversed.ppm");
-    const SolvaneTest::Picture again = picture("again.ppm");
-    const SolvaneTest::Picture type = picture("type.ppm");
-    for (const SolvaneTest::Picture* p : {&all, &reversed, &again, &type})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    // After each click the pointer leaves the title, whose tooltip stands beside it.
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Event("2 move 600 760") + Grab("20", "all.ppm") +
+                                     Event("21 click 294 168") + Event("22 move 600 760") + Grab("27", "reversed.ppm") +
+                                     Event("28 click 294 168") + Event("29 move 600 760") + Grab("34", "again.ppm") +
+                                     Event("35 click 466 168") + Event("36 move 600 760") + Grab("41", "type.ppm") +
+                                     " --note 0.1,45,42,1 --tail 0.2",
+                                "sort.wav", run));
+    const SolvaneTest::Picture all = Look("all.ppm");
+    const SolvaneTest::Picture reversed = Look("reversed.ppm");
+    const SolvaneTest::Picture again = Look("again.ppm");
+    const SolvaneTest::Picture type = Look("type.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&all, &reversed, &again, &type}));
     EXPECT_GT(ListText(all), 1500) << "the list shows rows";
     EXPECT_GT(ListChanged(all, reversed), 500) << "NAME reverses the order";
     EXPECT_GT(SolvaneTest::ChangedPixels(all, reversed, 315, 160, 331, 176), 10) << "the caret flips";
@@ -346,15 +331,13 @@ TEST_F(SolvaneHostBrowse, AUserBanksMenuExportsItIntoTheFileTheDialogProposes)
     const std::filesystem::path home = std::filesystem::path(bundle.File("home"));
     std::filesystem::create_directories(home / "Documents");
     const SolvaneTest::ScopedEnv ownHome("HOME", home.string());
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Event("12 rightclick 56 387") + Grab(bundle, "15", "menu.ppm") +
-                 Event("16 click 122 456") + Grab(bundle, "20", "dialog.ppm") + Event("21 key Return") +
-                 " --note 0.1,45,26,1 --tail 0.2",
-             bundle.File("export.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const SolvaneTest::Picture menu = SolvaneTest::ReadPpm(bundle.File("menu.ppm"));
-    const SolvaneTest::Picture dialog = SolvaneTest::ReadPpm(bundle.File("dialog.ppm"));
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Event("12 rightclick 56 387") + Grab("15", "menu.ppm") +
+                                Event("16 click 122 456") + Grab("20", "dialog.ppm") + Event("21 key Return") +
+                                " --note 0.1,45,26,1 --tail 0.2",
+                                "export.wav", run));
+    const SolvaneTest::Picture menu = Look("menu.ppm");
+    const SolvaneTest::Picture dialog = Look("dialog.ppm");
     ASSERT_EQ(menu.mWidth, 1200) << run.mOutput;
     ASSERT_EQ(dialog.mWidth, 1200) << run.mOutput;
     EXPECT_GT(SolvaneTest::BrightPixels(menu, 40, 446, 240, 466), 40) << "the menu offers the export";
@@ -389,20 +372,15 @@ int Teal(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
 TEST_F(SolvaneHostBrowse, TheShownLibraryIsLitAndAnEmptySearchSaysWhereItLooked)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(100));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "12", "all.ppm") + Event("13 click 114 154") +
-                 Grab(bundle, "18", "mine.ppm") + Event("19 click 477 107") + Event("19.5 type zzqx") +
-                 Event("22 click 1000 300") + Grab(bundle, "26", "none.ppm") + Event("27 click 114 126") +
-                 Grab(bundle, "32", "everywhere.ppm") + " --note 0.1,45,33,1 --tail 0.2",
-             bundle.File("lit.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
-    const SolvaneTest::Picture all = picture("all.ppm"), mine = picture("mine.ppm"), none = picture("none.ppm"),
-                               everywhere = picture("everywhere.ppm");
-    for (const SolvaneTest::Picture* p : {&all, &mine, &none, &everywhere})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Grab("12", "all.ppm") + Event("13 click 114 154") +
+                                Grab("18", "mine.ppm") + Event("19 click 477 107") + Event("19.5 type zzqx") +
+                                Event("22 click 1000 300") + Grab("26", "none.ppm") + Event("27 click 114 126") +
+                                Grab("32", "everywhere.ppm") + " --note 0.1,45,33,1 --tail 0.2",
+                                "lit.wav", run));
+    const SolvaneTest::Picture all = Look("all.ppm"), mine = Look("mine.ppm"), none = Look("none.ppm"),
+                               everywhere = Look("everywhere.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&all, &mine, &none, &everywhere}));
     const auto allLit = [](const SolvaneTest::Picture& p) { return Teal(p, 20, 117, 208, 137); };
     const auto mineLit = [](const SolvaneTest::Picture& p) { return Teal(p, 20, 146, 208, 166); };
     EXPECT_GT(allLit(all), 1000) << "All sounds is lit at first";
@@ -428,20 +406,15 @@ TEST_F(SolvaneHostBrowse, TheShownLibraryIsLitAndAnEmptySearchSaysWhereItLooked)
 TEST_F(SolvaneHostBrowse, ThePresetPanelOffersDeleteOnlyForUserPresetsAndBrowsesByCharacteristic)
 {
     ASSERT_NO_FATAL_FAILURE(Corpus(100));
-    const OwnBundle& bundle = mBundle;
-    const SolvaneTest::ToolRun run =
-        Host(bundle,
-             "--editor" + Event("1 click 569 59") + Grab(bundle, "12", "factory.ppm") + Event("13 click 850 549") +
-                 Grab(bundle, "18", "analog.ppm") + Event("19 click 262 139") + Grab(bundle, "24", "again.ppm") +
-                 Event("25 click 114 154") + Event("30 doubleclick 400 195") + Grab(bundle, "36", "user.ppm") +
-                 " --note 0.1,45,37,1 --tail 0.2",
-             bundle.File("panel.wav"));
-    ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
-    const SolvaneTest::Picture factory = picture("factory.ppm"), analog = picture("analog.ppm"),
-                               again = picture("again.ppm"), user = picture("user.ppm");
-    for (const SolvaneTest::Picture* p : {&factory, &analog, &again, &user})
-        ASSERT_EQ(p->mWidth, 1200) << run.mOutput;
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Grab("12", "factory.ppm") + Event("13 click 850 549") +
+                                Grab("18", "analog.ppm") + Event("19 click 262 139") + Grab("24", "again.ppm") +
+                                Event("25 click 114 154") + Event("30 doubleclick 400 195") + Grab("36", "user.ppm") +
+                                " --note 0.1,45,37,1 --tail 0.2",
+                                "panel.wav", run));
+    const SolvaneTest::Picture factory = Look("factory.ppm"), analog = Look("analog.ppm"),
+                               again = Look("again.ppm"), user = Look("user.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&factory, &analog, &again, &user}));
     EXPECT_LT(SolvaneTest::BrightPixels(factory, 1102, 366, 1182, 385), 10) << "Delete is offered for Init";
     EXPECT_GT(SolvaneTest::BrightPixels(user, 1102, 366, 1182, 385), 40) << "Delete is not offered for a user preset";
     EXPECT_GT(SolvaneTest::BrightPixels(factory, 822, 538, 1182, 560), 150) << "the characteristics are dim";

@@ -73,6 +73,25 @@ std::vector<double> Values(const std::vector<Edit>& edits)
     return values;
 }
 
+// The plug-in's last value of each filter envelope parameter is the factory preset "Bright"'s.
+void ExpectBrightLoaded(const std::string& output)
+{
+    const auto edits = PluginEdits(output);
+    const std::pair<const char*, double> expected[] = {{"ATTACK_ENV_FILTER", 0.125},
+                                                      {"DECAY_ENV_FILTER", 0.25},
+                                                      {"SUSTAIN_ENV_FILTER", 0.375},
+                                                      {"RELEASE_ENV_FILTER", 0.625}};
+    for (const auto& [name, value] : expected)
+    {
+        SCOPED_TRACE(name);
+        const auto found = edits.find(name);
+        ASSERT_NE(found, edits.end()) << output;
+        const std::vector<double> values = Values(found->second);
+        ASSERT_FALSE(values.empty());
+        EXPECT_NEAR(values.back(), value, 1e-6);
+    }
+}
+
 bool HaveXvfb()
 {
     return std::system("command -v Xvfb > /dev/null 2>&1") == 0;
@@ -121,20 +140,7 @@ TEST(SolvaneHostLocalPresets, LoadNextFromAButtonSetsTheFilterEnvelope)
                            "--editor-snapshot '" + Snapshot("LocalPresetsNext.png") + "' '" + bundle + "' '" +
                                (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const auto edits = PluginEdits(run.mOutput);
-    const std::pair<const char*, double> expected[] = {{"ATTACK_ENV_FILTER", 0.125},
-                                                      {"DECAY_ENV_FILTER", 0.25},
-                                                      {"SUSTAIN_ENV_FILTER", 0.375},
-                                                      {"RELEASE_ENV_FILTER", 0.625}};
-    for (const auto& [name, value] : expected)
-    {
-        SCOPED_TRACE(name);
-        const auto found = edits.find(name);
-        ASSERT_NE(found, edits.end()) << run.mOutput;
-        const std::vector<double> values = Values(found->second);
-        ASSERT_FALSE(values.empty());
-        EXPECT_NEAR(values.back(), value, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBrightLoaded(run.mOutput));
     // The user folder was made under the data folder, never inside the bundle.
     EXPECT_FALSE(std::filesystem::exists(factory.parent_path() / "User"));
     if (HasFailure())
@@ -227,20 +233,7 @@ TEST(SolvaneHostLocalPresets, ComboBoxLoadsAFactoryPresetAndSavesAsANewName)
                                Snapshot("LocalPresetComboSaved.png") + "' '" + bundle + "' '" +
                                (dir / "out.wav").string() + "'");
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
-    const auto edits = PluginEdits(run.mOutput);
-    const std::pair<const char*, double> expected[] = {{"ATTACK_ENV_FILTER", 0.125},
-                                                      {"DECAY_ENV_FILTER", 0.25},
-                                                      {"SUSTAIN_ENV_FILTER", 0.375},
-                                                      {"RELEASE_ENV_FILTER", 0.625}};
-    for (const auto& [name, value] : expected)
-    {
-        SCOPED_TRACE(name);
-        const auto found = edits.find(name);
-        ASSERT_NE(found, edits.end()) << run.mOutput;
-        const std::vector<double> values = Values(found->second);
-        ASSERT_FALSE(values.empty());
-        EXPECT_NEAR(values.back(), value, 1e-6);
-    }
+    ASSERT_NO_FATAL_FAILURE(ExpectBrightLoaded(run.mOutput));
 
     // The typed name became a user file under the data folder, with the loaded values.
     std::filesystem::path saved;

@@ -3,6 +3,7 @@
 // to MATRIX_AMOUNT1 in relative mode, and a drag on MATRIX_AMOUNT1's slider reaches the host for
 // all three, the followers moved by the master's step.
 #include "FixtureDocumentBundle.h"
+#include "HostedEditorSession.h"
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 
@@ -51,39 +52,18 @@ constexpr const char* kDocument = R"(<rootnode><database instruments="Solvane"/>
   </actions>
 </rootnode>)";
 
-// The values the plug-in sent the host for the parameter, in order.
-std::vector<double> PluginValues(const std::string& output, const std::string& name)
-{
-    std::vector<double> values;
-    std::istringstream in(output);
-    for (std::string line; std::getline(in, line);)
-        if (line.rfind("edit value ", 0) == 0 && line.find("\"" + name + "\"") != std::string::npos &&
-            line.find(" by plug-in") != std::string::npos)
-            values.push_back(std::atof(line.c_str() + line.rfind('"') + 1));
-    return values;
-}
-
-std::string Snapshot(const std::string& name)
-{
-    const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
-    std::filesystem::create_directories(folder);
-    return (folder / name).string();
-}
+using namespace SolvaneTest::EditorSession;
 }
 
 TEST(SolvaneHostLinked, ADragOnTheMasterReachesTheHostForItsFollowers)
 {
-    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+    if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
     SolvaneTest::TempDir dir;
-    const std::string bundle = SolvaneTest::MakeFixtureDocumentBundle(dir.Path(), kDocument);
     // The link button, then the master's bar dragged up by half its height.
     const std::string snapshot = Snapshot("LinkedAmounts.ppm");
-    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
-        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
-                        "' --realtime --editor --watch-edits --editor-event '0.6 click 620 125' "
-                        "--editor-event '1.2 drag 120 280 120 180' --tail 2.5 --editor-snapshot '" +
-                        snapshot + "' '" + bundle + "' '" + (dir / "out.wav").string() + "'");
+    const SolvaneTest::ToolRun run = SolvaneTest::EditorSession::HostFixtureDocument(
+        dir, kDocument, "--editor-event '0.6 click 620 125' --editor-event '1.2 drag 120 280 120 180' --tail 2.5", snapshot);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
 
     const std::vector<double> master = PluginValues(run.mOutput, "MATRIX_AMOUNT1");

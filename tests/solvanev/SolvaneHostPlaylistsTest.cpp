@@ -29,11 +29,7 @@
 namespace
 {
 using SolvaneTest::OwnBundle;
-
-using SolvaneTest::EditorSession::Count;
-using SolvaneTest::EditorSession::Event;
-using SolvaneTest::EditorSession::Grab;
-using SolvaneTest::EditorSession::Host;
+using namespace SolvaneTest::EditorSession;
 
 // The song's rows in the playlist panel.
 constexpr int kRowsLeft = 822, kRowsTop = 180, kRowsRight = 1180, kRowsBottom = 263;

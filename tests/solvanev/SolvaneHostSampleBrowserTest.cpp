@@ -17,7 +17,7 @@
 namespace HostedSampleBrowser
 {
 namespace fs = std::filesystem;
-using SolvaneTest::HostedSamples::Replace;
+using namespace SolvaneTest::HostedSamples;
 
 // Window pixels at 100 %: the browser opens centred at 80, 36.
 constexpr int kBx = 80, kBy = 36;
@@ -82,13 +82,6 @@ public:
         WriteWav(Samples() / "User/My Samples/Spare.wav", 6.0);
     }
 };
-using SolvaneTest::HostedSamples::At;
-using SolvaneTest::HostedSamples::ComponentState;
-using SolvaneTest::HostedSamples::CurvePixels;
-using SolvaneTest::HostedSamples::Differing;
-using SolvaneTest::HostedSamples::Event;
-using SolvaneTest::HostedSamples::ExpectNoErrors;
-using SolvaneTest::HostedSamples::Snapshot;
 }
 
 TEST(SolvaneHostSampleBrowser, ChooseStepDeleteAndRestartAtBothSizes)

@@ -22,7 +22,7 @@
 namespace HostedSamples
 {
 namespace fs = std::filesystem;
-using SolvaneTest::HostedSamples::Replace;
+using namespace SolvaneTest::HostedSamples;
 
 // The document's parameters by number, as the plug-in names them.
 const char* const kNames[] = {"SampleRecord", "SampleShortName", "SamplePath", "SampleStart", "SampleEnd",
@@ -146,12 +146,6 @@ public:
         return SolvaneTest::HostedSamples::Session::Run(arguments, tail, " --watch-edits");
     }
 };
-using SolvaneTest::HostedSamples::At;
-using SolvaneTest::HostedSamples::ComponentState;
-using SolvaneTest::HostedSamples::Differing;
-using SolvaneTest::HostedSamples::Event;
-using SolvaneTest::HostedSamples::ExpectNoErrors;
-using SolvaneTest::HostedSamples::Snapshot;
 }
 
 TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)

@@ -45,6 +45,12 @@ SolvaneTest::ToolRun Host(const OwnBundle& bundle, const std::string& arguments,
                                                                           bundle.Path() + "' '" + wav + "'");
 }
 
+// The same with the filter's cutoff and resonance at rest, the editor open and its edits printed.
+SolvaneTest::ToolRun HostAtRest(const OwnBundle& bundle, const std::string& arguments, const std::string& wav)
+{
+    return Host(bundle, std::string(kFilterAtRest) + "--editor --watch-edits " + arguments, wav);
+}
+
 std::string Grab(const OwnBundle& bundle, const char* time, const char* name)
 {
     return std::string(" --editor-event '") + time + " grab " + bundle.File(name) + "'";
@@ -103,6 +109,16 @@ std::map<std::string, std::string> GesturesDuring(const std::string& output, con
     return seen;
 }
 
+// The last value the plug-in set for the parameter during that event, or -1.
+double LastValue(const std::map<std::string, std::map<std::string, std::vector<double>>>& values,
+                 const std::string& event, const std::string& name)
+{
+    const auto e = values.find(event);
+    if (e == values.end() || e->second.count(name) == 0)
+        return -1.0;
+    return e->second.at(name).back();
+}
+
 // A parameter's value as --list prints it ("... value V default D ... short "NAME"").
 double Listed(const std::string& output, const std::string& shortName)
 {
@@ -115,21 +131,30 @@ double Listed(const std::string& output, const std::string& shortName)
         }
     return -1.0;
 }
+
+// Every test plays the instrument in the host tool on an X server of its own.
+class SolvaneHostShell : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        if (!SolvaneTest::CanRunOwnScreen())
+            GTEST_SKIP() << "Xvfb is not installed";
+    }
+};
 }
 
 // Hovering the cutoff knob names it in the status bar at once; its value text shows in a bubble
 // beside it after the hover delay and follows a drag; leaving the knob clears the line.
-TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
+TEST_F(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // Several looks at each stage: a loaded machine may paint the bubble late, so each check takes
     // the look that shows it, and the drag waits until well after the hover delay. The early looks
     // wait until the message line has changed (await), and are taken at once.
     const SolvaneTest::ToolRun run =
-        Host(bundle,
-             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.6 move 650 328' "
+        HostAtRest(bundle,
+             "--editor-event '0.6 move 650 328' "
              "--editor-event '0.61 await 16 757 790 778 0' "
              // The looks at the drag are taken with the button held: a release above the knob
              // leaves it, which takes the bubble down.
@@ -204,14 +229,12 @@ TEST(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
 
 // Three edits, then Undo three times from the toolbar: the plug-in sets them back one at a time,
 // newest first; Redo brings the oldest edit back.
-TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
+TEST_F(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
-        Host(bundle,
-             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.5 drag 650 328 650 260' "
+        HostAtRest(bundle,
+             "--editor-event '0.5 drag 650 328 650 260' "
              "--editor-event '1.0 drag 728 322 728 280' --editor-event '1.5 drag 805 322 805 290' "
              "--editor-event '2.1 click 518 26' --editor-event '2.7 click 518 26' "
              "--editor-event '3.3 click 518 26' --editor-event '3.9 click 554 26'" +
@@ -219,12 +242,7 @@ TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
              bundle.File("undo.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto values = PluginValuesByEvent(run.mOutput);
-    const auto last = [&](const std::string& event, const std::string& name) {
-        const auto e = values.find(event);
-        if (e == values.end() || e->second.count(name) == 0)
-            return -1.0;
-        return e->second.at(name).back();
-    };
+    const auto last = [&](const std::string& event, const std::string& name) { return LastValue(values, event, name); };
     const double cutoff = last("0.5", "CUTOFF_FILTER");
     const double resonance = last("1.0", "RESONANCE_FILTER");
     const double amount = last("1.5", "AMOUNT_ENVELOPPE_FILTER");
@@ -255,26 +273,19 @@ TEST(SolvaneHostShell, ToolbarUndoStepsBackOneEditAtATimeAndRedoForward)
 
 // A/B: the cutoff edited in A, a switch to B brings the opening settings back, resonance edited
 // in B, a switch back to A: the saved instance holds A's cutoff and the opening resonance.
-TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
+TEST_F(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("ab.state");
     const SolvaneTest::ToolRun run =
-        Host(bundle,
-             std::string(kFilterAtRest) + "--editor --watch-edits --editor-event '0.5 drag 650 328 650 250' --editor-event '1.1 click 643 26' "
+        HostAtRest(bundle,
+             "--editor-event '0.5 drag 650 328 650 250' --editor-event '1.1 click 643 26' "
              "--editor-event '1.7 drag 728 322 728 270' --editor-event '2.3 click 608 26'" +
                  Grab(bundle, "2.0", "b.ppm") + " --note 0.1,45,2.7,100 --tail 0.2 --save-state '" + state + "'",
              bundle.File("ab.wav"));
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const auto values = PluginValuesByEvent(run.mOutput);
-    const auto last = [&](const std::string& event, const std::string& name) {
-        const auto e = values.find(event);
-        if (e == values.end() || e->second.count(name) == 0)
-            return -1.0;
-        return e->second.at(name).back();
-    };
+    const auto last = [&](const std::string& event, const std::string& name) { return LastValue(values, event, name); };
     const double cutoffA = last("0.5", "CUTOFF_FILTER");
     ASSERT_GT(cutoffA, 0.6) << run.mOutput;
     // B holds what the instrument loaded with, the factory Init: its open filter and no resonance.
@@ -316,10 +327,8 @@ TEST(SolvaneHostShell, ABSwitchBackRestoresTheFirstSettings)
 // The settings panel under the cog: spoken feedback on, MIDI channel 2 and the 60% size chosen
 // there are kept in the preferences (in the user's data folder) and hold over a restart: the next editor opens at 60% with
 // the panel showing speech on.
-TEST(SolvaneHostShell, SettingsHoldOverARestart)
+TEST_F(SolvaneHostShell, SettingsHoldOverARestart)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // Speech toggle (995, 235); MIDI channel combo (1106, 178), three rows down from "All" to
     // "2"; the size combo (1106, 91) and its "60%" row (1068, 147).
@@ -392,10 +401,8 @@ const char* const kToModulation = " --editor-event '0.5 click 346 26' --editor-e
 // VS Env 1, its pedal release and loop set apart from VS Env 2's, copied onto VS Env 2 from its
 // card's button and the one-entry menu under it: every parameter they share reads as Env 1's
 // (those already equal are not written), and one click on Undo puts every one of them back.
-TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
+TEST_F(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("copy.state");
     const SolvaneTest::ToolRun run =
@@ -454,10 +461,8 @@ TEST(SolvaneHostShell, AnEnvelopeCopiedOntoTheOtherMatchesItAndUndoesInOneStep)
 // under a new name; a new instance over the same data folder lists it on VS Env 2's card (the
 // envelopes share their presets), and choosing it gives Env 2 Pluck's shape, which the saved
 // instance holds.
-TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestart)
+TEST_F(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestart)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The menu's "Pluck" (450, 262) and "Save As" (455, 353); the save popup's name editor
     // (600, 382) and its Save button (711, 427).
@@ -504,10 +509,8 @@ TEST(SolvaneHostShell, AnEnvelopePresetSavedOnOneCardLoadsOnTheOtherAfterARestar
 // VS Env 1's card names the factory "Pluck" once loaded, and still does when the editor closes and
 // opens again, and in a new instance restored from the saved state: the name is the instance's,
 // not the editor's. Its preset combo's text at 80% lies in (410 .. 560, 181 .. 199).
-TEST(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
+TEST_F(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const std::string state = bundle.File("named.state");
     // The pointer rests over the empty end of the page tabs before each look, so no bubble shows.
@@ -551,10 +554,8 @@ TEST(SolvaneHostShell, ACardNamesItsLocalPresetInANewEditorAndARestoredInstance)
 // popup spans (440 .. 760, 304 .. 427); its title row (453 .. 747, 314 .. 331) begins with the
 // sign (453 .. 468), then the word from 470; the message below it (453 .. 747, 339 .. 365); Ok at
 // (711, 405).
-TEST(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
+TEST_F(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle, "--rate 192000 --editor --editor-event '0.3 move 1150 60'" + Grab(bundle, "1.5", "warned1.ppm") +
@@ -585,10 +586,8 @@ TEST(SolvaneHostShell, TheSampleRateWarningShowsItsInfoSignAndOkClosesIt)
 // The corner of the status bar steps through the editor's sizes: dragged up and left from 80% it
 // settles on the nearest size, 60%, the host window follows and a new instance opens at 60%;
 // dragged back out it returns to 80%.
-TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
+TEST_F(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     // The corner at 80%: (1186 .. 1200, 766 .. 780); dragged by (-250, -160) it asks for about
     // 950 x 620, nearest to 60% (900 x 585).
@@ -610,10 +609,8 @@ TEST(SolvaneHostShell, TheResizableCornerStepsThroughTheSizesAndTheSizeIsKept)
 
 // Tips shown on the opening preset, which has none: the veil says so across the editor instead of
 // only darkening it. The Tips button at 80% (774, 26); the notice's line across y 380 .. 400.
-TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
+TEST_F(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;
     const SolvaneTest::ToolRun run =
         Host(bundle, "--editor" + Grab(bundle, "0.6", "before.ppm") + " --editor-event '0.8 click 774 26'" +
@@ -637,10 +634,8 @@ TEST(SolvaneHostShell, TipsOnAPresetWithoutTipsSaySo)
 // block or two of the click: one the host holds, and one Hold latched after its key was released.
 // The click's press and release reach the host as 1 then 0; a host that hands the plug-in only a
 // block's last value (JUCE's, playing between turns of its message loop) must not lose the press.
-TEST(SolvaneHostShell, PanicSilencesHeldAndLatchedNotes)
+TEST_F(SolvaneHostShell, PanicSilencesHeldAndLatchedNotes)
 {
-    if (!SolvaneTest::CanRunOwnScreen())
-        GTEST_SKIP() << "Xvfb is not installed";
     struct Case
     {
         const char* mName;

@@ -26,11 +26,6 @@ namespace
 {
 using SolvaneTest::OwnBundle;
 
-using SolvaneTest::EditorSession::Count;
-using SolvaneTest::EditorSession::Event;
-using SolvaneTest::EditorSession::Grab;
-using SolvaneTest::EditorSession::Host;
-
 // The least changed of a few looks against a reference: a loaded machine paints late.
 int FewestChanged(const OwnBundle& bundle, const SolvaneTest::Picture& reference,
                   std::initializer_list<const char*> names, int x0, int y0, int x1, int y1)
@@ -58,6 +53,9 @@ constexpr int kPresetsLeft = 504, kPresetsRight = 948;
 
 TEST(SolvaneHostStage, AConcertIsMadeSavedPlayedOnStageAndReopened)
 {
+    // The hosted session's steps (Host, Event, Grab, Count) for this test alone: the other files
+    // of its unit keep names of their own.
+    using namespace SolvaneTest::EditorSession;
     if (!SolvaneTest::CanRunOwnScreen())
         GTEST_SKIP() << "Xvfb is not installed";
     OwnBundle bundle;

@@ -4,6 +4,7 @@
 // made and initialised through the factory, and the measures the suite applies to what they play.
 
 #include "Vst3TestHost.h"
+#include "vst3/TestHostApplication.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 
@@ -122,7 +123,6 @@ private:
     ScopedEnv mEnv;
 };
 
-
 // Loaded once per process and never unloaded, as most hosts keep a module.
 class SolvaneModule
 {
@@ -159,40 +159,6 @@ private:
     void* mHandle = nullptr;
     Steinberg::IPluginFactory* mFactory = nullptr;
     std::string mError;
-};
-
-// A host application that answers its name, and optionally more interfaces.
-class TestHostApplication : public Steinberg::Vst::IHostApplication
-{
-public:
-    explicit TestHostApplication(std::u16string name = u"Solvane Test Host") : mName(std::move(name)) {}
-    virtual ~TestHostApplication() = default;
-
-    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
-    {
-        std::size_t i = 0;
-        for (; i < mName.size() && i < 127; ++i)
-            name[i] = static_cast<Steinberg::Vst::TChar>(mName[i]);
-        name[i] = 0;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kResultFalse;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
-        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
-
-private:
-    std::u16string mName;
 };
 
 // One instance from the factory, initialised with the host context, terminated and released at

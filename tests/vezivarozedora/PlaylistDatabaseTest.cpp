@@ -1082,25 +1082,36 @@ std::string PlaylistNames(const PlaylistController& playlists)
         names += playlist.name + "(" + std::to_string(playlist.presets.size()) + "),";
     return names;
 }
+
+// <set>.tnplaylist: playlist <playlist> of preset <first> (a preset file, or bytes that are none)
+// and "Two", a preset of another instrument (26); then an empty playlist "Empty".
+fs::path WriteMixedBundle(Rig& rig, const std::string& set, const std::string& playlist, const std::string& first,
+                          bool firstReadable)
+{
+    const fs::path scratch = rig.temp / "scratch";
+    fs::create_directories(scratch);
+    const std::string top = set + ".tnplaylist/";
+    const std::string file = "<rootnode><playlist name=\"" + playlist + "\" notes=\"\"><preset name=\"" + first +
+                             "\" path=\"0123456789/User/Bank/" + first + "\"/>"
+                             "<preset name=\"Two\" path=\"abcdef0123/User/Bank/Two\"/></playlist>"
+                             "<playlist name=\"Empty\" notes=\"\"/></rootnode>";
+    PresetData other = Record("Two");
+    other.mId.mInstrumentId = 26;
+    const fs::path bundle = rig.temp / (set + ".tnplaylist");
+    WriteBundle(bundle, {{top, ""},
+                         {top + "plugin.concert.xml", file},
+                         {top + playlist + "/0123456789/User/Bank/" + first,
+                          firstReadable ? PresetBytes(Record(first), scratch) : std::string("not a preset")},
+                         {top + playlist + "/abcdef0123/User/Bank/Two", PresetBytes(other, scratch)}});
+    return bundle;
+}
 }
 
 TEST(PlaylistBundle, ImportAddsThePlaylistsUnderUniqueNamesAndTakesOnlyThisInstrumentsPresets)
 {
     Rig rig;
     auto playlists = rig.Make();
-    const fs::path scratch = rig.temp / "scratch";
-    fs::create_directories(scratch);
-    const std::string top = "Live Set.tnplaylist/";
-    const std::string file = "<rootnode><playlist name=\"X\" notes=\"\"><preset name=\"One\" path=\"0123456789/User/Bank/One\"/>"
-                             "<preset name=\"Two\" path=\"abcdef0123/User/Bank/Two\"/></playlist>"
-                             "<playlist name=\"Empty\" notes=\"\"/></rootnode>";
-    PresetData other = Record("Two");
-    other.mId.mInstrumentId = 26;
-    const fs::path bundle = rig.temp / "Live Set.tnplaylist";
-    WriteBundle(bundle, {{top, ""},
-                         {top + "plugin.concert.xml", file},
-                         {top + "X/0123456789/User/Bank/One", PresetBytes(Record("One"), scratch)},
-                         {top + "X/abcdef0123/User/Bank/Two", PresetBytes(other, scratch)}});
+    const fs::path bundle = WriteMixedBundle(rig, "Live Set", "X", "One", true);
 
     {
         LogCapture log;
@@ -1135,19 +1146,7 @@ TEST(PlaylistBundle, APlaylistNoneOfWhoseEntriesCanBeTakenIsNotMade)
 {
     Rig rig;
     auto playlists = rig.Make();
-    const fs::path scratch = rig.temp / "scratch";
-    fs::create_directories(scratch);
-    const std::string top = "Set.tnplaylist/";
-    const std::string file = "<rootnode><playlist name=\"Y\" notes=\"\"><preset name=\"Bad\" path=\"0123456789/User/Bank/Bad\"/>"
-                             "<preset name=\"Two\" path=\"abcdef0123/User/Bank/Two\"/></playlist>"
-                             "<playlist name=\"Empty\" notes=\"\"/></rootnode>";
-    PresetData other = Record("Two");
-    other.mId.mInstrumentId = 26;
-    const fs::path bundle = rig.temp / "Set.tnplaylist";
-    WriteBundle(bundle, {{top, ""},
-                         {top + "plugin.concert.xml", file},
-                         {top + "Y/0123456789/User/Bank/Bad", "not a preset"},
-                         {top + "Y/abcdef0123/User/Bank/Two", PresetBytes(other, scratch)}});
+    const fs::path bundle = WriteMixedBundle(rig, "Set", "Y", "Bad", false);
     for (const char* expected : {"Empty(0),", "Empty(0),Empty (1)(0),"})
     {
         LogCapture log;

@@ -90,6 +90,22 @@ bool CreateSynth(IPluginFactory& factory, Ref<IComponent>& out)
            out.p;
 }
 
+// The module's synth made by its factory and initialised without a host context.
+void InitializedSynth(LoadedModule& module, Ref<IComponent>& component)
+{
+    ASSERT_NE(module.Factory(), nullptr) << module.Error();
+    ASSERT_TRUE(CreateSynth(*module.Factory(), component));
+    ASSERT_EQ(component->initialize(nullptr), kResultOk);
+}
+
+// The same, and its interface of that kind.
+template <typename Interface>
+void InitializedSynth(LoadedModule& module, Ref<IComponent>& component, Ref<Interface>& out)
+{
+    ASSERT_NO_FATAL_FAILURE(InitializedSynth(module, component));
+    ASSERT_EQ(component->queryInterface(Interface::iid, reinterpret_cast<void**>(&out.p)), kResultOk);
+}
+
 std::string Narrow(const TChar* text)
 {
     std::string s;
@@ -193,10 +209,8 @@ TEST(Vst3Module, CreatesInstancesOnlyOfItsClassAndInterfaces)
 TEST(Vst3Module, InstrumentHasStereoOutMidiInAndItsParameters)
 {
     LoadedModule module;
-    ASSERT_NE(module.Factory(), nullptr) << module.Error();
     Ref<IComponent> component;
-    ASSERT_TRUE(CreateSynth(*module.Factory(), component));
-    ASSERT_EQ(component->initialize(nullptr), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(InitializedSynth(module, component));
 
     EXPECT_EQ(component->getBusCount(kAudio, kInput), 0);
     ASSERT_EQ(component->getBusCount(kAudio, kOutput), 1);
@@ -232,12 +246,9 @@ TEST(Vst3Module, InstrumentHasStereoOutMidiInAndItsParameters)
 TEST(Vst3Module, NotesSoundAtTheirPitchAndOffsetAndParametersAtTheirSample)
 {
     LoadedModule module;
-    ASSERT_NE(module.Factory(), nullptr) << module.Error();
     Ref<IComponent> component;
-    ASSERT_TRUE(CreateSynth(*module.Factory(), component));
-    ASSERT_EQ(component->initialize(nullptr), kResultOk);
     Ref<IAudioProcessor> processor;
-    ASSERT_EQ(component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor.p)), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(InitializedSynth(module, component, processor));
 
     constexpr double kRate = 48000.0;
     SolvaneTest::Vst3TestHost host(*component.p, *processor.p, kRate);
@@ -269,12 +280,9 @@ TEST(Vst3Module, NotesSoundAtTheirPitchAndOffsetAndParametersAtTheirSample)
 TEST(Vst3Module, ABlockAllocatesNothing)
 {
     LoadedModule module;
-    ASSERT_NE(module.Factory(), nullptr) << module.Error();
     Ref<IComponent> component;
-    ASSERT_TRUE(CreateSynth(*module.Factory(), component));
-    ASSERT_EQ(component->initialize(nullptr), kResultOk);
     Ref<IAudioProcessor> processor;
-    ASSERT_EQ(component->queryInterface(IAudioProcessor::iid, reinterpret_cast<void**>(&processor.p)), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(InitializedSynth(module, component, processor));
     HostProcessData data;
     ASSERT_TRUE(data.prepare(*component.p, 512, kSample32));
     ParameterChanges changes(4, 4);
@@ -308,12 +316,9 @@ TEST(Vst3Module, ABlockAllocatesNothing)
 TEST(Vst3Module, StateRoundTripsAndABadStateChangesNothing)
 {
     LoadedModule module;
-    ASSERT_NE(module.Factory(), nullptr) << module.Error();
     Ref<IComponent> component;
-    ASSERT_TRUE(CreateSynth(*module.Factory(), component));
-    ASSERT_EQ(component->initialize(nullptr), kResultOk);
     Ref<IEditController> controller;
-    ASSERT_EQ(component->queryInterface(IEditController::iid, reinterpret_cast<void**>(&controller.p)), kResultOk);
+    ASSERT_NO_FATAL_FAILURE(InitializedSynth(module, component, controller));
 
     MemoryStream good;
     const double values[2] = {0.125, 0.75};

@@ -10,6 +10,7 @@
 #include "wrapperlib/src/VST3/BaseController.h"
 
 #include "basictools/Resources.h"
+#include "vst3/TestHostApplication.h"
 #include "pluginterfaces/vst/ivsteditcontroller.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 
@@ -101,38 +102,7 @@ public:
 };
 
 // A host context that answers only its application name.
-class NamedHost : public Steinberg::Vst::IHostApplication
-{
-public:
-    explicit NamedHost(std::u16string name) : mName(std::move(name)) {}
-    virtual ~NamedHost() = default;
-
-    Steinberg::tresult PLUGIN_API getName(Steinberg::Vst::String128 name) override
-    {
-        std::size_t i = 0;
-        for (; i < mName.size() && i < 127; ++i)
-            name[i] = static_cast<Steinberg::Vst::TChar>(mName[i]);
-        name[i] = 0;
-        return Steinberg::kResultOk;
-    }
-    Steinberg::tresult PLUGIN_API createInstance(Steinberg::TUID, Steinberg::TUID, void** obj) override
-    {
-        *obj = nullptr;
-        return Steinberg::kResultFalse;
-    }
-    Steinberg::tresult PLUGIN_API queryInterface(const Steinberg::TUID iid, void** obj) override
-    {
-        QUERY_INTERFACE(iid, obj, Steinberg::FUnknown::iid, Steinberg::Vst::IHostApplication)
-        QUERY_INTERFACE(iid, obj, Steinberg::Vst::IHostApplication::iid, Steinberg::Vst::IHostApplication)
-        *obj = nullptr;
-        return Steinberg::kNoInterface;
-    }
-    Steinberg::uint32 PLUGIN_API addRef() override { return 1000; }
-    Steinberg::uint32 PLUGIN_API release() override { return 1000; }
-
-private:
-    std::u16string mName;
-};
+using NamedHost = TestHostApplication;
 
 // Opens the protected set-up steps that engine preloading calls on part slots.
 class TestController : public Velmora::WrapperLib::BaseController

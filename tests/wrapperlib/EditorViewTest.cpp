@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <functional>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -61,14 +62,18 @@ const char* const kDocument = R"(<rootnode>
   </components>
 </rootnode>)";
 
+// The editor of a rig that came up; Opened() when both did.
 struct OpenEditor
 {
     explicit OpenEditor(ControllerRig& rig) : mRig(rig)
     {
+        if (!rig.Ready())
+            return;
         rig.OnMessageThread([&] {
             mView = static_cast<ZirovBaseView*>(rig.Controller().createView(Steinberg::Vst::ViewType::kEditor));
         });
     }
+    bool Opened() const { return mRig.Ready() && mView != nullptr; }
     ~OpenEditor()
     {
         if (mView != nullptr)
@@ -85,16 +90,34 @@ float GuiSizeFor(int item)
 {
     return static_cast<float>(item) / 4.0f;
 }
+
+// The body run on the message thread with the controller over these documents and its editor
+// open.
+void WithEditor(Files files, const std::function<void(ControllerRig&, OpenEditor&, BaseController&)>& body)
+{
+    ControllerRig rig(std::move(files));
+    OpenEditor editor(rig);
+    ASSERT_TRUE(editor.Opened());
+    BaseController& c = rig.Controller();
+    rig.OnMessageThread([&] { body(rig, editor, c); });
+}
+
+// The same over the sizes document, with the "GUI Size" setting's parameter.
+void WithSizedEditor(
+    const std::function<void(ControllerRig&, OpenEditor&, BaseController&, int32_t guiSize, uint32_t id)>& body)
+{
+    WithEditor(Files{{"Solvane V3_gui.xml", kDocument}},
+               [&](ControllerRig& rig, OpenEditor& editor, BaseController& c) {
+        const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
+        ASSERT_NE(guiSize, -1);
+        body(rig, editor, c, guiSize, static_cast<uint32_t>(guiSize));
+    });
+}
 }
 
 TEST(EditorView, SizeQueriesFollowTheRoot)
 {
-    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
-    ASSERT_TRUE(rig.Ready());
-    OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
-    BaseController& c = rig.Controller();
-    rig.OnMessageThread([&] {
+    WithEditor(Files{{"Solvane V3_gui.xml", kDocument}}, [](ControllerRig&, OpenEditor& editor, BaseController& c) {
         ZirovBaseView& view = *editor.mView;
         ASSERT_EQ(c.GetGuiBuildMessage(0), "");
         ZirovViewComp* root = c.GetRootView();
@@ -186,15 +209,7 @@ TEST(EditorView, WithoutRootThereIsNoSize)
 
 TEST(EditorView, GuiSizeAndZoomKeysSwitchTheResolution)
 {
-    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
-    ASSERT_TRUE(rig.Ready());
-    OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
-    BaseController& c = rig.Controller();
-    const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
-    ASSERT_NE(guiSize, -1);
-    const auto id = static_cast<uint32_t>(guiSize);
-    rig.OnMessageThread([&] {
+    WithSizedEditor([](ControllerRig& rig, OpenEditor& editor, BaseController& c, int32_t guiSize, uint32_t id) {
         ZirovViewComp& root = *c.GetRootView();
         const struct
         {
@@ -257,15 +272,7 @@ TEST(EditorView, GuiSizeAndZoomKeysSwitchTheResolution)
 // minus as the code of XK_hyphen (0xAD) with the text '-'.
 TEST(EditorView, ZoomKeysInTheFormsX11GivesThem)
 {
-    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
-    ASSERT_TRUE(rig.Ready());
-    OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
-    BaseController& c = rig.Controller();
-    const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
-    ASSERT_NE(guiSize, -1);
-    const auto id = static_cast<uint32_t>(guiSize);
-    rig.OnMessageThread([&] {
+    WithSizedEditor([](ControllerRig& rig, OpenEditor& editor, BaseController& c, int32_t, uint32_t id) {
         ZirovViewComp& root = *c.GetRootView();
         ZirovBaseView& view = *editor.mView;
         const int ctrl = juce::ModifierKeys::ctrlModifier;
@@ -371,9 +378,8 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
         << "too wide: still placed, never above the container";
 
     ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}});
-    ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
+    ASSERT_TRUE(editor.Opened());
     BaseController& c = rig.Controller();
     rig.OnMessageThread([&] {
         ZirovUIBuilder& main = *c.GetUIBuilder(0);
@@ -412,12 +418,8 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
 // slot 0's builder and the root stay.
 TEST(EditorView, PartGuisAreReleasedWithTheirLentPiecesGivenBack)
 {
-    ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}});
-    ASSERT_TRUE(rig.Ready());
-    OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
-    BaseController& c = rig.Controller();
-    rig.OnMessageThread([&] {
+    WithEditor(Files{{"Solvane V3_gui.xml", kMainWithSlots}, {"PartTester_gui.xml", kPartDocument}},
+               [](ControllerRig&, OpenEditor&, BaseController& c) {
         ZirovUIBuilder* main = c.GetUIBuilder(0);
         ASSERT_NE(main, nullptr);
         DUI::SmartComponent* container = main->GetComponent("Slot 1 Toolbar_Specific");
@@ -462,9 +464,8 @@ const char* const kMainWithSplash = R"(<rootnode>
 TEST(EditorView, APartsViewIsBuiltBehindItsSplash)
 {
     ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithSplash}});
-    ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
+    ASSERT_TRUE(editor.Opened());
     TestController& c = rig.Controller();
     SolvaneTest::TempDir db;
     std::chrono::steady_clock::time_point asked;
@@ -546,9 +547,8 @@ std::string WritePicture(const std::filesystem::path& path, juce::Colour colour)
 TEST(EditorView, AGuiBuildReadsItsPicturesAgain)
 {
     ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
-    ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
+    ASSERT_TRUE(editor.Opened());
     BaseController& c = rig.Controller();
     SolvaneTest::TempDir pictures;
     rig.OnMessageThread([&] {
@@ -601,9 +601,8 @@ const char* const kHostedPart = R"(<rootnode>
 TEST(EditorView, APartsViewIsBuiltAsAHostedView)
 {
     ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithView}, {"PartTester_gui.xml", kHostedPart}});
-    ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
+    ASSERT_TRUE(editor.Opened());
     BaseController& c = rig.Controller();
     SolvaneTest::TempDir pictures;
     rig.OnMessageThread([&] {
@@ -741,12 +740,8 @@ TEST(EditorView, UndoKeysOfTheStandaloneApplicationAnnounceTheStepOnTheStatusLin
 
 TEST(EditorView, LosingTheKeyboardFocusHidesTheTooltip)
 {
-    ControllerRig rig(Files{{"Solvane V3_gui.xml", kStatusDocument}});
-    ASSERT_TRUE(rig.Ready());
-    OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
-    BaseController& c = rig.Controller();
-    rig.OnMessageThread([&] {
+    WithEditor(Files{{"Solvane V3_gui.xml", kStatusDocument}},
+               [](ControllerRig&, OpenEditor& editor, BaseController& c) {
         ASSERT_EQ(c.GetGuiBuildMessage(0), "");
         ZirovBaseView& view = *editor.mView;
         auto* status = StatusLine(view);
@@ -772,12 +767,7 @@ TEST(EditorView, LosingTheKeyboardFocusHidesTheTooltip)
 // Needs a display (the suite's own X server): the space below the editor is read from it.
 TEST(EditorView, HeightFollowsTheScreenSpaceBelowAndTheOptimiseOption)
 {
-    ControllerRig rig(Files{{"Solvane V3_gui.xml", kDocument}});
-    ASSERT_TRUE(rig.Ready());
-    OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
-    BaseController& c = rig.Controller();
-    rig.OnMessageThread([&] {
+    WithEditor(Files{{"Solvane V3_gui.xml", kDocument}}, [](ControllerRig&, OpenEditor& editor, BaseController& c) {
         ZirovBaseView& view = *editor.mView;
         ZirovViewComp& root = *c.GetRootView();
         ZirovUIBuilder& builder = *view.GetZirovUIBuilder();
@@ -845,9 +835,8 @@ const char* const kStoreDocument = R"(<rootnode>
 TEST(EditorView, EscapeClosesAnOpenSoundStore)
 {
     ControllerRig rig(Files{{"Solvane V3_gui.xml", kStoreDocument}}, true, nullptr, true);
-    ASSERT_TRUE(rig.Ready());
     OpenEditor editor(rig);
-    ASSERT_NE(editor.mView, nullptr);
+    ASSERT_TRUE(editor.Opened());
     BaseController& c = rig.Controller();
     Velmora::VeziVarozedOra::SoundStore::SoundStore* store = nullptr;
     int escapes = 0;

@@ -12,16 +12,8 @@ local rate = 48000
 -- Every line at once: a run that hangs still shows how far it came.
 local function say (text) print (text); io.stdout:flush () end
 
-local function plugin_insert (track)
-	local i = 0
-	while true do
-		local proc = track:nth_processor (i)
-		if proc:isnil () then return nil end
-		local ins = proc:to_insert ()
-		if not ins:isnil () and ins:type () == ARDOUR.PluginType.VST3 then return proc end
-		i = i + 1
-	end
-end
+-- The MIDI track helpers the Ardour scripts of tools/ share.
+local synth = dofile ((string.match (debug.getinfo (1, "S").source, "^@(.*/)") or "./") .. "../ardour-lua/synth-track.lua")
 
 local function main ()
 	local notes = {}
@@ -34,22 +26,7 @@ local function main ()
 	if #notes == 0 then error ("no notes") end
 
 	if not create_session (session_dir, "program", rate) then error ("create_session failed") end
-	local info
-	for p in ARDOUR.LuaAPI.list_plugins ():iter () do
-		if p.type == ARDOUR.PluginType.VST3 and string.sub (p.path, 1, string.len (plugin_path)) == plugin_path then
-			info = p
-		end
-	end
-	if not info then error ("plug-in not in the scan cache") end
-	local tl = Session:new_midi_track (
-		ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-		ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-		false, info, nil, nil, 1, "synth",
-		ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
-	if tl:size () ~= 1 then error ("new_midi_track failed") end
-	local track = tl:front ()
-	local proc = plugin_insert (track)
-	if not proc then error ("no plug-in on the track") end
+	local track, proc = synth.new_synth_track (plugin_path)
 	local plugin = proc:to_insert ():plugin (0)
 	say ("plug-in on the track")
 

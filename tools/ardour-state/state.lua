@@ -11,16 +11,9 @@
 local mode = arg[1]
 local session_dir = arg[2]
 
-local function plugin_insert (track)
-	local i = 0
-	while true do
-		local proc = track:nth_processor (i)
-		if proc:isnil () then return nil end
-		local ins = proc:to_insert ()
-		if not ins:isnil () and ins:type () == ARDOUR.PluginType.VST3 then return proc end
-		i = i + 1
-	end
-end
+-- The MIDI track helpers the Ardour scripts of tools/ share.
+local synth = dofile ((string.match (debug.getinfo (1, "S").source, "^@(.*/)") or "./") .. "../ardour-lua/synth-track.lua")
+local plugin_insert = synth.plugin_insert
 
 -- Every input control of the plug-in, by its index among them, with its name.
 local function controls (proc)
@@ -49,21 +42,7 @@ local function save ()
 	local settings = arg[4] or ""
 	local s = create_session (session_dir, "state", 48000)
 	if not s then error ("create_session failed") end
-	local info
-	for p in ARDOUR.LuaAPI.list_plugins ():iter () do
-		if p.type == ARDOUR.PluginType.VST3 and string.sub (p.path, 1, string.len (plugin_path)) == plugin_path then
-			info = p
-		end
-	end
-	if not info then error ("plug-in not in the scan cache") end
-	local tl = Session:new_midi_track (
-		ARDOUR.ChanCount (ARDOUR.DataType ("midi"), 1),
-		ARDOUR.ChanCount (ARDOUR.DataType ("audio"), 2),
-		false, info, nil, nil, 1, "synth",
-		ARDOUR.PresentationInfo.max_order, ARDOUR.TrackMode.Normal, false)
-	if tl:size () ~= 1 then error ("new_midi_track failed") end
-	local proc = plugin_insert (tl:front ())
-	if not proc then error ("no plug-in on the track") end
+	local _, proc = synth.new_synth_track (plugin_path)
 	local byname = {}
 	for _, c in ipairs (controls (proc)) do byname[c.name] = c.index end
 	for item in string.gmatch (settings, "[^,]+") do

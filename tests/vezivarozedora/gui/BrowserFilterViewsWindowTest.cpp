@@ -3,7 +3,7 @@
 // beside it, and the preset's name renamed in place. Clicks, keys and moves are the server's
 // own (XTest); screenshots at 100 % and 60 % go to <build>/screenshots.
 #include "ParamControllerFakes.h"
-#include "SliderWindowFixture.h"
+#include "BrowserWidgetsWindow.h"
 #include "WidgetTestSupport.h"
 #include "vezivarozedora/PresetBrowserRig.h"
 
@@ -28,9 +28,11 @@ namespace
 const std::vector<std::string> kTypes = {"Bass",  "Keys",    "Lead",          "Pad",   "Piano", "Electric Piano",
                                          "Organ", "Strings", "Brass & Winds", "Drums", "Sequence", "Vocal"};
 
-class BrowserFilterViewsWindow : public SolvaneTest::SliderWindow
+class BrowserFilterViewsWindow : public SolvaneTest::BrowserWidgetsWindow
 {
 protected:
+    BrowserFilterViewsWindow() : BrowserWidgetsWindow(80) {}
+    juce::Component& Shown() override { return mRoot; }
     void SetUp() override
     {
         SliderWindow::SetUp();
@@ -116,16 +118,6 @@ protected:
         Pump(100);
         return true;
     }
-    juce::Point<int> CentreOf(juce::Component& c) const { return c.localPointToGlobal(c.getLocalBounds().getCentre()); }
-    void Click(juce::Component& c)
-    {
-        MoveTo(CentreOf(c));
-        Pump(30);
-        Button(true);
-        Pump(30);
-        Button(false);
-        Pump(80);
-    }
     void Type(const std::string& text)
     {
         for (char ch : text)
@@ -140,24 +132,6 @@ protected:
                 mPointer.Key(XK_Shift_L, false);
             Pump(15);
         }
-    }
-    void PressKey(KeySym key)
-    {
-        mPointer.Key(key, true);
-        mPointer.Key(key, false);
-        Pump(80);
-    }
-    void Screenshot(const std::string& name)
-    {
-        Pump(100);
-        const juce::Image image = mRoot.createComponentSnapshot(mRoot.getLocalBounds(), true, 1.0f);
-        const fs::path folder = fs::path(SOLVANE_BINARY_DIR) / "screenshots";
-        fs::create_directories(folder);
-        juce::File file((folder / name).string());
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
     }
     std::vector<int> ShownTypes() const
     {

@@ -44,6 +44,15 @@ juce::Point<float> CentreInRoot(BuiltWidgets& w, juce::Component& c)
 {
     return w.mRoot.getLocalPoint(&c, c.getLocalBounds().getCentre()).toFloat();
 }
+
+// The popup document built and shown in its window, and its popup.
+void ShowPopup(BuiltWidgets& w, MessagePopup*& popup)
+{
+    ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
+    w.ShowWindow();
+    popup = w.Get<MessagePopup>("Preset MessagePopup");
+    ASSERT_NE(popup, nullptr);
+}
 }
 
 TEST(NameCheck, AcceptsLettersDigitsAndAFewSigns)
@@ -105,10 +114,8 @@ TEST(MessagePopup, ResetLeavesOnlyAnOkButtonThatCloses)
 {
     SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
-    ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
-    w.ShowWindow();
-    auto* popup = w.Get<MessagePopup>("Preset MessagePopup");
-    ASSERT_NE(popup, nullptr);
+    MessagePopup* popup = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPopup(w, popup));
     EXPECT_EQ(popup->GetTitle(), "Info");
     EXPECT_EQ(popup->GetTitleButton()->GetIcon().mIconText, MessagePopup::kInfoIcon);
     popup->Open("");
@@ -136,10 +143,8 @@ TEST(MessagePopup, AButtonWithoutCallbackOnlyCloses)
 {
     SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
-    ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
-    w.ShowWindow();
-    auto* popup = w.Get<MessagePopup>("Preset MessagePopup");
-    ASSERT_NE(popup, nullptr);
+    MessagePopup* popup = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPopup(w, popup));
     popup->SetButton(1, "Later", nullptr, true);
     popup->SetButton(0, "Ok", MessagePopup::Callback(), true);
     for (std::size_t index : {1u, 0u})
@@ -155,10 +160,8 @@ TEST(MessagePopup, AReusedPopupKeepsNoOldButtonOrCallback)
 {
     SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
-    ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
-    w.ShowWindow();
-    auto* popup = w.Get<MessagePopup>("Preset MessagePopup");
-    ASSERT_NE(popup, nullptr);
+    MessagePopup* popup = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPopup(w, popup));
     std::vector<std::string> calls;
 
     // First message: two buttons and a checkbox.
@@ -237,10 +240,8 @@ TEST(MessagePopup, Snapshot)
 {
     SOLVANE_SKIP_UNLESS_OWN_POINTER();
     BuiltWidgets w;
-    ASSERT_TRUE(w.Build(PopupDocument())) << w.mBuilder.GetErrorText();
-    w.ShowWindow();
-    auto* popup = w.Get<MessagePopup>("Preset MessagePopup");
-    ASSERT_NE(popup, nullptr);
+    MessagePopup* popup = nullptr;
+    ASSERT_NO_FATAL_FAILURE(ShowPopup(w, popup));
     popup->SetTitle("Warning");
     popup->SetMessage("The sample rate is above 96 kHz.\nThe instrument uses more processing power.");
     popup->SetButton(1, "Cancel", nullptr, true);

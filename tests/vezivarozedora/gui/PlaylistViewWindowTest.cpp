@@ -19,6 +19,7 @@
 #include "vezivarozedora/src/widgets/TextBox.h"
 
 #include "ParamControllerFakes.h"
+#include "PlaylistDatabaseRig.h"
 #include "WidgetTestSupport.h"
 #include "XTestPointer.h"
 #include "common/LogCapture.h"
@@ -47,29 +48,13 @@ using namespace Velmora::VeziVarozedOra::PresetBrowser;
 using namespace Velmora::VeziVarozedOra::DeclarativeUI;
 using SolvaneTest::FakeBuilder;
 using SolvaneTest::FakeGenerator;
+using SolvaneTest::PlaylistRecord;
 using SolvaneTest::LogCapture;
 using SolvaneTest::TempDir;
 using SolvaneTest::XTestPointer;
 
 namespace
 {
-// Preferences kept in memory.
-class PlaylistManager : public Preset::IPresetManager
-{
-public:
-    bool GetStoredValue(const std::string& name, float& value) override
-    {
-        const auto found = mStored.find(name);
-        if (found == mStored.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void SetStoredValue(const std::string& name, float value, bool) override { mStored[name] = value; }
-    std::map<std::string, float> mStored;
-    using IPresetManager::mCurrentPreset;
-};
-
 // One live value, "Tune", for the edited preset.
 class TuneWrapper : public Preset::IPresetParamWrapper
 {
@@ -111,40 +96,16 @@ public:
     std::vector<PresetRow> mRows;
 };
 
-PresetData Record(const std::string& name)
-{
-    PresetData record;
-    record.mId.mName = name;
-    record.mId.mPack = "Bank";
-    record.mId.mInstrumentId = 6;
-    record.mId.mType = "Bass";
-    record.mId.mSoundDesigner = "Ann";
-    record.mValues["Tune"] = 0.5f;
-    return record;
-}
-
 using Details = juce::DragAndDropTarget::SourceDetails;
 
-class PlaylistViewWindow : public testing::Test
+class PlaylistViewWindow : public SolvaneTest::PlaylistDatabaseTest
 {
 protected:
     void SetUp() override
     {
         if (!XTestPointer::HasOwnServer())
             GTEST_SKIP() << "the pointer and the keys need a server of their own (SOLVANE_TEST_OWN_X=1)";
-        VColour::DestroyInstance();
-        VelmoraImageManager::DestroyInstance();
-        Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
-        std::filesystem::create_directories(mData);
-        mModel = std::make_unique<PresetBrowserModel>(mDb);
-        auto owned = std::make_unique<PresetBrowserController>(mDb, std::vector<std::string>{"Solvane"}, &mManager);
-        mController = owned.get();
-        mManager.SetBrowserController(std::move(owned));
-        mController->SetPlaylistController(std::make_unique<PlaylistController>(mDb, &mManager, mController, mData));
-        Playlists().SetLoader([this](const PlaylistController::LiveEntry& entry) {
-            mLoads.push_back(entry.mPresetPath);
-            return true;
-        });
+        OpenPlaylists();
         mBuilder.mPresetManager = &mManager;
         mBuilder.SetRootComponent(&mRoot);
         mRoot.setBounds(100, 100, 500, 420);
@@ -169,20 +130,9 @@ protected:
         VColour::DestroyInstance();
     }
 
-    PlaylistController& Playlists() { return mController->GetPlaylistController(); }
-
-    // Songs of these names with that many entries named "<song> <n>", from 1.
     void Songs(const std::vector<std::pair<std::string, int>>& songs)
     {
-        for (const auto& [name, count] : songs)
-        {
-            const auto index = static_cast<int32_t>(Playlists().GetPlaylists().size());
-            ASSERT_TRUE(Playlists().CreatePlaylist(name, index, false)) << name;
-            std::vector<PresetData> records;
-            for (int n = 1; n <= count; ++n)
-                records.push_back(Record(name + " " + std::to_string(n)));
-            Playlists().AddPresetsToPlaylist(records, index, -1);
-        }
+        ASSERT_NO_FATAL_FAILURE(AddSongs(songs));
         ASSERT_EQ(mView->GetItemCount(), static_cast<int>(Playlists().GetItems().size()));
     }
 
@@ -233,13 +183,6 @@ protected:
         mPointer.DragInSteps(from, to.x - from.x, to.y - from.y, options);
     }
 
-    TempDir mTemp;
-    std::string mDb = (mTemp / "db.db3").string();
-    std::string mData = (mTemp / "data").string();
-    std::unique_ptr<PresetBrowserModel> mModel;
-    PlaylistManager mManager;
-    PresetBrowserController* mController = nullptr;
-    std::vector<std::string> mLoads;
     FakeGenerator mGenerator;
     FakeBuilder mBuilder{mGenerator};
     DragRoot mRoot;
@@ -543,7 +486,7 @@ TEST_F(PlaylistViewWindow, AnEntrySavedAsPresetBecomesAUserPresetOfTheLibrary)
         mView->SaveEntryAsPreset(row);
         EXPECT_TRUE(savePopup->isVisible()) << row;
         EXPECT_FALSE(mPopup->isVisible()) << row;
-        PresetDataId id = Record("").mId;
+        PresetDataId id = PlaylistRecord("").mId;
         id.mName = name;
         id.mPack = "Mine";
         id.mIsFactory = true;
@@ -563,7 +506,7 @@ TEST_F(PlaylistViewWindow, AnEntrySavedAsPresetBecomesAUserPresetOfTheLibrary)
     EXPECT_EQ(fromFile.mId.mPlaylistPreset, 0);
     // "A 1" loaded and edited: the edited value.
     ASSERT_TRUE(Playlists().LoadItem(1));
-    mManager.mCurrentPreset = Record("A 1");
+    mManager.mCurrentPreset = PlaylistRecord("A 1");
     const PresetData edited = saveAs(1, "Edited");
     EXPECT_FLOAT_EQ(edited.mValues.at("Tune"), 0.75f);
     EXPECT_EQ(Layout(), "A: A 1 A 2") << "the song keeps its entries";
@@ -579,7 +522,7 @@ TEST_F(PlaylistViewWindow, ImportedFilesGoToTheLastSongOrSayWhyNot)
 {
     const std::string outside = (mTemp / "outside").string();
     std::filesystem::create_directories(outside);
-    std::vector<PresetData> exported{Record("Imported")};
+    std::vector<PresetData> exported{PlaylistRecord("Imported")};
     ASSERT_TRUE(Export(outside + "/Imported", exported, {}));
     std::ofstream(outside + "/Songs.TNPLAYLIST") << "not an archive";
     std::ofstream(outside + "/notes.txt") << "not a preset";

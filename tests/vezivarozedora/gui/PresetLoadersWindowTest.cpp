@@ -6,7 +6,7 @@
 // to <build>/screenshots.
 #include "ParamControllerFakes.h"
 #include "PresetWidgetsRig.h"
-#include "SliderWindowFixture.h"
+#include "BrowserWidgetsWindow.h"
 #include "WidgetTestSupport.h"
 
 #include "basictools/Resources.h"
@@ -31,9 +31,11 @@ namespace fs = std::filesystem;
 
 namespace
 {
-class PresetLoadersWindow : public SolvaneTest::SliderWindow
+class PresetLoadersWindow : public SolvaneTest::BrowserWidgetsWindow
 {
 protected:
+    PresetLoadersWindow() : BrowserWidgetsWindow(120) {}
+    juce::Component& Shown() override { return mRoot; }
     void SetUp() override
     {
         SliderWindow::SetUp();
@@ -96,34 +98,6 @@ protected:
         Widget* widget = dynamic_cast<Widget*>(mBuilder.GetComponent(name));
         EXPECT_NE(widget, nullptr) << name;
         return *widget;
-    }
-    juce::Point<int> CentreOf(juce::Component& c) const { return c.localPointToGlobal(c.getLocalBounds().getCentre()); }
-    void Click(juce::Component& c)
-    {
-        MoveTo(CentreOf(c));
-        Pump(30);
-        Button(true);
-        Pump(30);
-        Button(false);
-        Pump(120);
-    }
-    void PressKey(KeySym key)
-    {
-        mPointer.Key(key, true);
-        mPointer.Key(key, false);
-        Pump(120);
-    }
-    void Screenshot(const std::string& name)
-    {
-        Pump(100);
-        const juce::Image image = mRoot.createComponentSnapshot(mRoot.getLocalBounds(), true, 1.0f);
-        const fs::path folder = fs::path(SOLVANE_BINARY_DIR) / "screenshots";
-        fs::create_directories(folder);
-        juce::File file((folder / name).string());
-        file.deleteFile();
-        juce::FileOutputStream out(file);
-        ASSERT_TRUE(out.openedOk());
-        EXPECT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out));
     }
     // Windows on the desktop besides the test's own: the menus that show (a menu is a window).
     static int OpenMenus() { return juce::Desktop::getInstance().getNumComponents() - 1; }

@@ -4,6 +4,7 @@
 // jumps), tooltip entries, feedback histories and what is painted.
 #include "DrawableTestSupport.h"
 #include "ParamControllerFakes.h"
+#include "SliderFactoryRig.h"
 #include "basictools/XMLDocument.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "common/LogCapture.h"
@@ -43,55 +44,12 @@ const std::string kSecondaryChild = "<multiple_params param='9' title='secondary
 const std::string kAmountChild = "<multiple_params param='11' title='mod-amount'/>";
 
 // Sliders of 40 x 200 made by the factory on parameters 7 (main), 9, 11, 13 and 15.
-struct Rig
+struct Rig : SolvaneTest::FactorySliderRig
 {
     Rig()
     {
         for (const int32_t id : {kMain, kSecondary, kAmount, kFeedback, kActivated})
             generator.mParams[id] = FakeParam(0.5f, 0, 0.5, "P" + std::to_string(id));
-    }
-    ~Rig() { Drop(); }
-    XMLDocument* Keep(const std::string& xml)
-    {
-        documents.push_back(std::make_unique<XMLDocument>(xml));
-        return documents.back().get();
-    }
-    ISlider& Make(const std::string& xml, int w = 40, int h = 200)
-    {
-        Drop();
-        slider = MakeSlider(Keep(xml)->GetRootNode(), "S", nullptr, builder.mContext);
-        slider->setBounds(0, 0, w, h);
-        slider->UpdateAfterChildrenLoading();
-        return *slider;
-    }
-    void Drop()
-    {
-        if (slider != nullptr)
-            builder.GetMidiAssignables().Remove(slider.get());
-        slider.reset();
-    }
-    std::string Fails(const std::string& xml)
-    {
-        return MessageOf([&] { MakeSlider(Keep(xml)->GetRootNode(), "S", nullptr, builder.mContext); });
-    }
-    template <typename Feature>
-    Feature& Part()
-    {
-        auto* feature = dynamic_cast<Feature*>(slider.get());
-        EXPECT_NE(feature, nullptr);
-        return *feature;
-    }
-    void Report(int32_t id, float value)
-    {
-        generator.mParams[id].mValue = value;
-        slider->UpdateViewFromModel(id);
-    }
-    SolvaneTest::Canvas Paint()
-    {
-        SolvaneTest::Canvas canvas(slider->getWidth(), slider->getHeight());
-        juce::Graphics g(canvas.Image());
-        slider->PaintBackground(g);
-        return canvas;
     }
     std::vector<DeclarativeUI::MidiLearnDescription> Describe()
     {
@@ -112,11 +70,6 @@ struct Rig
         slider->InterceptMouseEvent(kind, Event(mods), id);
         return id;
     }
-
-    FakeGenerator generator;
-    SolvaneTest::FakeBuilder builder{generator};
-    std::vector<std::unique_ptr<XMLDocument>> documents;
-    std::unique_ptr<ISlider> slider;
 };
 
 // Pixels that show the colour, also where a one-pixel line falls between two rows and is

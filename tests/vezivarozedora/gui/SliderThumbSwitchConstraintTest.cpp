@@ -3,6 +3,7 @@
 // parameter updates and the drag values the compositions compute.
 #include "DrawableTestSupport.h"
 #include "ParamControllerFakes.h"
+#include "SliderFactoryRig.h"
 #include "basictools/XMLDocument.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
@@ -46,7 +47,7 @@ void WritePng(const std::filesystem::path& path, int w, int h, juce::Colour colo
 }
 
 // Sliders of 40 x 200 (or as asked) made by the factory on parameters 7, 9 and 11.
-struct Rig
+struct Rig : SolvaneTest::FactorySliderRig
 {
     Rig()
     {
@@ -61,58 +62,9 @@ struct Rig
         Drop();
         VelmoraImageManager::DestroyInstance();
     }
-    XMLDocument* Keep(const std::string& xml)
-    {
-        documents.push_back(std::make_unique<XMLDocument>(xml));
-        return documents.back().get();
-    }
-    ISlider& Make(const std::string& xml, int w = 40, int h = 200)
-    {
-        Drop();
-        slider = MakeSlider(Keep(xml)->GetRootNode(), "S", nullptr, builder.mContext);
-        slider->setBounds(0, 0, w, h);
-        slider->UpdateAfterChildrenLoading();
-        return *slider;
-    }
-    // The builder's MIDI-learn table does not own its widgets: a slider the rig destroys leaves
-    // it first, or a later one made at the same address would count as already there.
-    void Drop()
-    {
-        if (slider != nullptr)
-            builder.GetMidiAssignables().Remove(slider.get());
-        slider.reset();
-    }
-    std::string Fails(const std::string& xml)
-    {
-        return MessageOf([&] { MakeSlider(Keep(xml)->GetRootNode(), "S", nullptr, builder.mContext); });
-    }
-    template <typename Feature>
-    Feature& Part()
-    {
-        auto* feature = dynamic_cast<Feature*>(slider.get());
-        EXPECT_NE(feature, nullptr);
-        return *feature;
-    }
-    // A parameter changed from outside, as its controller reports it.
-    void Report(int32_t id, float value)
-    {
-        generator.mParams[id].mValue = value;
-        slider->UpdateViewFromModel(id);
-    }
-    SolvaneTest::Canvas Paint()
-    {
-        SolvaneTest::Canvas canvas(slider->getWidth(), slider->getHeight());
-        juce::Graphics g(canvas.Image());
-        slider->PaintBackground(g);
-        return canvas;
-    }
     std::string File(const std::string& name) const { return (dir / name).string(); }
 
     SolvaneTest::TempDir dir;
-    FakeGenerator generator;
-    SolvaneTest::FakeBuilder builder{generator};
-    std::vector<std::unique_ptr<XMLDocument>> documents;
-    std::unique_ptr<ISlider> slider;
 };
 
 AttributeValue Get(const ISlider& slider, const std::string& name)

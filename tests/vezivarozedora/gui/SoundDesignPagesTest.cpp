@@ -17,9 +17,7 @@
 #include "vezivarozedora/src/sounddesign/ToolbarSoundDesigner.h"
 #include "vezivarozedora/src/sounddesign/TypeaheadEditor.h"
 
-#include "XTestPointer.h"
-// Xlib's status code, not the status kind.
-#undef Success
+#include "SoundDesignWindowRig.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +34,6 @@ using namespace Velmora::VeziVarozedOra::SoundDesignManager;
 namespace
 {
 namespace fs = std::filesystem;
-
-using PagesManager = SolvaneTest::TextPrefsManager;
 
 // The loaded instrument's parameters, by name.
 class NamesWrapper : public Preset::IPresetParamWrapper
@@ -81,42 +77,11 @@ public:
     }
 };
 
-struct PagesRig
-{
-    SolvaneTest::BrowserRig files;
-    PagesManager manager;
-    CountingBrowser* browser = nullptr;
-
-    PagesRig() { manager.mSoundDesign = true; }
-    ~PagesRig() { manager.SetBrowserController(nullptr); }
-
-    void Open()
-    {
-        manager.SetRelativeFolder(files.root);
-        auto owned = std::make_unique<CountingBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
-        owned->SetResourcesFolder(files.root + "/resources");
-        browser = owned.get();
-        manager.SetBrowserController(std::move(owned));
-        browser->InitFilterControllers(false);
-        browser->RefreshResults(true, false);
-    }
-};
+using PagesRig = SolvaneTest::SoundDesignWindowRig<CountingBrowser>;
 
 void Pump(int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
-bool WaitIdle(SoundDesigner& core, int ms = 20000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        Pump(10);
-        if (core.taskState.load() == Idle)
-            return true;
-    }
-    return false;
 }
 
 std::vector<std::string> TabNames(juce::TabbedComponent& tabs)
@@ -235,7 +200,7 @@ TEST(SoundDesignExport, SelectFolderThenEachButtonWritesIntoIt)
     ASSERT_TRUE(packs.Refill());
     ASSERT_EQ(packs.getItemText(0), "Pads");
     packs.setSelectedId(packs.getItemId(0), juce::sendNotificationSync);
-    ASSERT_TRUE(WaitIdle(core));
+    ASSERT_TRUE(SolvaneTest::WaitIdle(core));
 
     Tab& tabs = content.GetTab();
     ClickTab(pointer, tabs, "Export");
@@ -273,7 +238,7 @@ TEST(SoundDesignExport, SelectFolderThenEachButtonWritesIntoIt)
         juce::TextButton& button = page.GetExportButton(i);
         pointer.Click(button.getScreenBounds().getCentre());
         Pump(50);
-        ASSERT_TRUE(WaitIdle(core)) << i;
+        ASSERT_TRUE(SolvaneTest::WaitIdle(core)) << i;
         for (const std::string& name : written[static_cast<std::size_t>(i)])
             EXPECT_TRUE(fs::exists(chosen / name)) << button.getButtonText() << ": " << name << " / "
                                                    << core.GetStatus().first;

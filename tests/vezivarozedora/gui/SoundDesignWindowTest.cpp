@@ -18,9 +18,7 @@
 #include "vezivarozedora/src/sounddesign/SoundDesignerWindow.h"
 #include "vezivarozedora/src/sounddesign/TabPresetValidator.h"
 
-#include "XTestPointer.h"
-// Xlib's status code, not the status kind.
-#undef Success
+#include "SoundDesignWindowRig.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +37,6 @@ namespace
 {
 namespace fs = std::filesystem;
 
-using ModeManager = SolvaneTest::TextPrefsManager;
-
 // Each preset's lookup takes a while: a validation long enough to close the window in.
 class SlowBrowser : public PresetBrowser::PresetBrowserController
 {
@@ -55,43 +51,11 @@ public:
     }
 };
 
-struct WindowRig
-{
-    SolvaneTest::BrowserRig files;
-    ModeManager manager;
-    SlowBrowser* browser = nullptr;
-
-    explicit WindowRig(bool soundDesign = true) { manager.mSoundDesign = soundDesign; }
-    ~WindowRig() { manager.SetBrowserController(nullptr); }
-
-    void Open()
-    {
-        manager.SetRelativeFolder(files.root);
-        auto owned = std::make_unique<SlowBrowser>(files.db, std::vector<std::string>{"Solvane"}, &manager);
-        owned->SetResourcesFolder(files.root + "/resources");
-        browser = owned.get();
-        manager.SetBrowserController(std::move(owned));
-        browser->InitFilterControllers(false);
-        browser->RefreshResults(true, false);
-    }
-};
+using WindowRig = SolvaneTest::SoundDesignWindowRig<SlowBrowser>;
 
 void Pump(int ms)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil(ms);
-}
-
-// The bottom bar's timer turns a finished task back to idle.
-bool WaitIdle(SoundDesigner& core, int ms = 20000)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    while (std::chrono::steady_clock::now() < end)
-    {
-        Pump(10);
-        if (core.taskState.load() == Idle)
-            return true;
-    }
-    return false;
 }
 
 ValidationResult Result(int32_t kind, const std::string& name, const std::string& message)
@@ -279,7 +243,7 @@ TEST(SoundDesignBottomBar, CancelWithNoTaskRunningLeavesTheNextValidationFree)
     EXPECT_EQ(core.taskState.load(), Idle);
     core.RunTask([&core] { core.ValidatePack(); });
     EXPECT_TRUE(core.HasTaskThread()) << "the validation started";
-    ASSERT_TRUE(WaitIdle(core));
+    ASSERT_TRUE(SolvaneTest::WaitIdle(core));
     EXPECT_EQ(core.GetStatus().first.rfind("Pads is", 0), 0u) << core.GetStatus().first;
 }
 
@@ -506,7 +470,7 @@ TEST(SoundDesignWindow, ValidatesFixesAGroupAndClosesMidValidation)
     ASSERT_TRUE(chooser.Refill());
     chooser.setSelectedId(2, juce::sendNotificationSync);
     ASSERT_EQ(chooser.getText(), "Pads");
-    ASSERT_TRUE(WaitIdle(core)) << core.GetStatus().first;
+    ASSERT_TRUE(SolvaneTest::WaitIdle(core)) << core.GetStatus().first;
     EXPECT_EQ(core.GetStatus().first, "Pads is not valid");
     EXPECT_EQ(core.selection.size(), 3u) << "the selection followed the validation in the same task";
 
@@ -536,7 +500,7 @@ TEST(SoundDesignWindow, ValidatesFixesAGroupAndClosesMidValidation)
     // window closes. A pump here was held on a loaded machine until the validation had ended
     // (each preset's slow lookup holds the access, and the next request came before the pump
     // looked at the clock again).
-    ASSERT_TRUE(WaitIdle(core)) << core.GetStatus().first;
+    ASSERT_TRUE(SolvaneTest::WaitIdle(core)) << core.GetStatus().first;
     rig.browser->mDelayMs = 40;
     core.LoadPack("Long");
     core.RunTask([&core] { core.ValidatePack(); });

@@ -134,6 +134,15 @@ void WritePicture(const fs::path& file, juce::Colour colour)
     ASSERT_TRUE(juce::PNGImageFormat().writeImageToStream(image, out)) << file;
 }
 
+// The component and every one inside it take the render context.
+void ShareContext(juce::Component& c, GLRenderContext* context)
+{
+    if (auto* smart = dynamic_cast<SmartComponent*>(&c))
+        smart->SetRenderContext(context);
+    for (juce::Component* child : c.getChildren())
+        ShareContext(*child, context);
+}
+
 // The catalogue: three offers (the promotions), the next two newest close the five latest, four
 // older packs make the collection. Offer packs carry icons of their own.
 struct StoreCatalogueRow
@@ -319,6 +328,15 @@ protected:
         XTestPointer::Pump(60);
     }
     juce::Image Grab() { return XTestPointer::Grab(mPointer.GetDisplay(), mRoot.getScreenBounds()); }
+    // The editor at 60 %: every widget given a context of that scale, as the editor gives them
+    // theirs, and the root at that size.
+    void AtSixtyPercent(GLRenderContext& render)
+    {
+        render.mRenderScale = 0.6f;
+        ShareContext(mRoot, &render);
+        mRoot.setSize(432, 576);
+        mRoot.LayoutChildren();
+    }
 
     TempDir mTemp;
     StoreManager mManager;
@@ -599,19 +617,7 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
     mStore->SetPackState(22, Installing);
     mStore->SetDownloadProgress(22, 0.65f);
     GLRenderContext render;
-    render.mRenderScale = 0.6f;
-    // As the editor gives every widget its context.
-    const std::function<void(juce::Component&, GLRenderContext*)> share =
-        [&share](juce::Component& c, GLRenderContext* context)
-    {
-        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
-            smart->SetRenderContext(context);
-        for (juce::Component* child : c.getChildren())
-            share(*child, context);
-    };
-    share(mRoot, &render);
-    mRoot.setSize(432, 576);
-    mRoot.LayoutChildren();
+    AtSixtyPercent(render);
     for (SmartComponent* view : {static_cast<SmartComponent*>(mPromos), static_cast<SmartComponent*>(mLatest),
                                  static_cast<SmartComponent*>(mMain), static_cast<SmartComponent*>(mHeader),
                                  mBuilder->GetComponent("Store PRL Zoom")})
@@ -638,7 +644,7 @@ TEST_F(SoundStoreViewsWindow, GridsAndListFollowTheEditorSize)
             }
         }
     SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_grids_60.png");
-    share(mRoot, nullptr);
+    ShareContext(mRoot, nullptr);
 }
 
 // A pack that comes after the editor gave its widgets the 60 % context (a catalogue delivered
@@ -649,18 +655,7 @@ TEST_F(SoundStoreViewsWindow, TileMadeLaterFollowsTheEditorSize)
     ASSERT_NE(first, nullptr);
     const float captionAt100 = first->GetCurrentFont().getHeight();
     GLRenderContext render;
-    render.mRenderScale = 0.6f;
-    const std::function<void(juce::Component&, GLRenderContext*)> share =
-        [&share](juce::Component& c, GLRenderContext* context)
-    {
-        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
-            smart->SetRenderContext(context);
-        for (juce::Component* child : c.getChildren())
-            share(*child, context);
-    };
-    share(mRoot, &render);
-    mRoot.setSize(432, 576);
-    mRoot.LayoutChildren();
+    AtSixtyPercent(render);
     const std::size_t before = mPromos->GetShownCount();
     PackInfo pack;
     pack.mProductId = 30;
@@ -686,7 +681,7 @@ TEST_F(SoundStoreViewsWindow, TileMadeLaterFollowsTheEditorSize)
     // Its caption takes 60 % of the height it has at 100 %, as the older tiles' captions do.
     EXPECT_NEAR(download->GetCurrentFont().getHeight(), captionAt100 * 0.6f, 0.6f);
     EXPECT_NEAR(first->GetCurrentFont().getHeight(), captionAt100 * 0.6f, 0.6f);
-    share(mRoot, nullptr);
+    ShareContext(mRoot, nullptr);
 }
 
 TEST(PurchasablePacksFilter, RefusedWithoutAStoreController)
@@ -1065,18 +1060,7 @@ TEST_F(SoundStoreViewsWindow, PackPageFollowsTheEditorSize)
     SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_packpage_100.png");
 
     GLRenderContext render;
-    render.mRenderScale = 0.6f;
-    const std::function<void(juce::Component&, GLRenderContext*)> share =
-        [&share](juce::Component& c, GLRenderContext* context)
-    {
-        if (auto* smart = dynamic_cast<SmartComponent*>(&c))
-            smart->SetRenderContext(context);
-        for (juce::Component* child : c.getChildren())
-            share(*child, context);
-    };
-    share(mRoot, &render);
-    mRoot.setSize(432, 576);
-    mRoot.LayoutChildren();
+    AtSixtyPercent(render);
     XTestPointer::Pump(300);
     EXPECT_NEAR(mInfo->getWidth(), 680 * 0.6, 1.0);
     EXPECT_NEAR(mHeader->getWidth(), 680 * 0.6, 1.0);
@@ -1091,7 +1075,7 @@ TEST_F(SoundStoreViewsWindow, PackPageFollowsTheEditorSize)
         EXPECT_TRUE(mInfo->getLocalBounds().contains(c->getBounds())) << part << " " << c->getBounds().toString();
     }
     SolvaneTest::SaveSnapshot(Grab(), "SoundStoreViews_packpage_60.png");
-    share(mRoot, nullptr);
+    ShareContext(mRoot, nullptr);
 }
 
 TEST(StoreViews, RefusedWithoutAStoreControllerOrTheStoreFonts)

@@ -24,6 +24,7 @@
 #include "vezivarozedora/src/widgets/TextBox.h"
 
 #include "ParamControllerFakes.h"
+#include "PlaylistDatabaseRig.h"
 #include "WidgetTestSupport.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
@@ -58,26 +59,11 @@ using Velmora::VeziVarozedOra::Project::ProjectManager;
 using Velmora::VeziVarozedOra::Project::ProjectSavePopup;
 using SolvaneTest::FakeBuilder;
 using SolvaneTest::FakeGenerator;
+using SolvaneTest::PlaylistRecord;
 using SolvaneTest::TempDir;
 
 namespace
 {
-// Preferences kept in memory.
-class StageManager : public Preset::IPresetManager
-{
-public:
-    bool GetStoredValue(const std::string& name, float& value) override
-    {
-        const auto found = mStored.find(name);
-        if (found == mStored.end())
-            return false;
-        value = found->second;
-        return true;
-    }
-    void SetStoredValue(const std::string& name, float value, bool) override { mStored[name] = value; }
-    std::map<std::string, float> mStored;
-};
-
 // A preset list dragged as the browser's result list is.
 class DraggedRows : public juce::Component, public IPresetDragSource
 {
@@ -86,18 +72,6 @@ public:
     std::size_t CountSelectedEntries() const override { return mRows.size(); }
     std::vector<PresetRow> mRows;
 };
-
-PresetData Record(const std::string& name)
-{
-    PresetData record;
-    record.mId.mName = name;
-    record.mId.mPack = "Bank";
-    record.mId.mInstrumentId = 6;
-    record.mId.mType = "Bass";
-    record.mId.mSoundDesigner = "Ann";
-    record.mValues["Tune"] = 0.5f;
-    return record;
-}
 
 void PumpMessages(int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil(ms); }
 
@@ -108,24 +82,12 @@ struct SignalLog
     boost::signals2::scoped_connection connection;
 };
 
-class StageProjects : public testing::Test
+class StageProjects : public SolvaneTest::PlaylistDatabaseTest
 {
 protected:
     void SetUp() override
     {
-        VColour::DestroyInstance();
-        VelmoraImageManager::DestroyInstance();
-        Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
-        std::filesystem::create_directories(mData);
-        mModel = std::make_unique<PresetBrowserModel>(mDb);
-        auto owned = std::make_unique<PresetBrowserController>(mDb, std::vector<std::string>{"Solvane"}, &mManager);
-        mController = owned.get();
-        mManager.SetBrowserController(std::move(owned));
-        mController->SetPlaylistController(std::make_unique<PlaylistController>(mDb, &mManager, mController, mData));
-        Playlists().SetLoader([this](const PlaylistController::LiveEntry& entry) {
-            mLoads.push_back(entry.mPresetPath);
-            return true;
-        });
+        OpenPlaylists();
         ASSERT_NO_FATAL_FAILURE(BuildViews(mBuilder, mRoot));
         mPanel = dynamic_cast<PlaylistLivePanel*>(mBuilder.GetComponent("Stage Songs"));
         mColumn = dynamic_cast<PlaylistLiveComponent*>(mBuilder.GetComponent("Live Playlist Component"));
@@ -161,21 +123,9 @@ protected:
             << builder.GetErrorText();
     }
 
-    PlaylistController& Playlists() { return mController->GetPlaylistController(); }
     ProjectManager& Projects() { return mController->GetProjectManager(); }
 
-    void Songs(const std::vector<std::pair<std::string, int>>& songs)
-    {
-        for (const auto& [name, count] : songs)
-        {
-            const auto index = static_cast<int32_t>(Playlists().GetPlaylists().size());
-            ASSERT_TRUE(Playlists().CreatePlaylist(name, index, false)) << name;
-            std::vector<PresetData> records;
-            for (int n = 1; n <= count; ++n)
-                records.push_back(Record(name + " " + std::to_string(n)));
-            Playlists().AddPresetsToPlaylist(records, index, -1);
-        }
-    }
+    void Songs(const std::vector<std::pair<std::string, int>>& songs) { AddSongs(songs); }
 
     void Listen(const std::string& signal, SignalLog& log)
     {
@@ -239,13 +189,6 @@ protected:
                                 false);
     }
 
-    TempDir mTemp;
-    std::string mDb = (mTemp / "db.db3").string();
-    std::string mData = (mTemp / "data").string();
-    std::unique_ptr<PresetBrowserModel> mModel;
-    StageManager mManager;
-    PresetBrowserController* mController = nullptr;
-    std::vector<std::string> mLoads;
     FakeGenerator mGenerator;
     FakeBuilder mBuilder{mGenerator};
     SmartComponent mRoot{"View Component"};
@@ -539,7 +482,7 @@ TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)
     EXPECT_EQ(Projects().GetProjectNames().size(), 2u);
 
     // A preset file to drag.
-    PresetData dragged = Record("Dragged");
+    PresetData dragged = PlaylistRecord("Dragged");
     const std::string file = (mTemp / "Dragged").string();
     ASSERT_TRUE(PresetData::WritePresetFile(file, dragged));
     DraggedRows source;
@@ -671,7 +614,7 @@ TEST_F(StageProjects, DestroyedViewsAreNeverCalledAgain)
     EXPECT_TRUE(Projects().NewProject("After"));
     EXPECT_EQ(Projects().GetCurrentProjectName(), "After");
     Playlists().CreatePlaylist("Late", 0, false);
-    Playlists().AddPresetsToPlaylist({Record("Late 1")}, 0, -1);
+    Playlists().AddPresetsToPlaylist({PlaylistRecord("Late 1")}, 0, -1);
     EXPECT_TRUE(Playlists().LoadPresetInPlaylist(0, 0));
     ASSERT_NO_FATAL_FAILURE(walk());
     mController->ResetBrowse(true);

@@ -74,6 +74,26 @@ public:
             mParams[id].mName = "P" + std::to_string(id);
         return new EngineController(*this, id, view, mEngineIds);
     }
+    // The bound area's two parameters: 1 asks the engine (TOOLTIP_UPDATE), 2 holds its answer
+    // (TOOLTIP_TEXT, a data parameter).
+    void AddTooltipParams()
+    {
+        mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
+        mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
+        mParams[2].mDataParam = true;
+    }
+    // A parameter the engine knows by its own id.
+    void AddEngineParam(int32_t id, float value, const std::string& name, int32_t engineId)
+    {
+        mParams[id] = SolvaneTest::FakeParam(value, 0, 0.0, name);
+        mEngineIds[id] = engineId;
+    }
+    // The engine's answer, as the text parameter holds it.
+    void Answer(const std::string& text)
+    {
+        mParams[2].mData.assign(text.begin(), text.end());
+        mParams[2].mData.push_back(0);
+    }
     std::map<int32_t, int32_t> mEngineIds;
 };
 
@@ -121,6 +141,18 @@ struct AreaRig
     ManualClock clock;
     SmartComponent top{"Top"};
     Area area;
+};
+
+// A tooltip manager showing on a rig's area, on the rig's clock while it lives.
+template <typename Manager>
+struct ClockedManager : Manager
+{
+    template <typename Rig>
+    explicit ClockedManager(Rig& rig) : Manager(&rig.area)
+    {
+        this->SetClock(&rig.clock);
+    }
+    ~ClockedManager() { this->SetClock(nullptr); }
 };
 }
 
@@ -210,8 +242,7 @@ TEST(TooltipManagers, MessageAreaPopupAppearsAtFirstRefreshAfter350Ms)
 {
     AreaRig<MessageManager> rig("Message Manager");
     rig.area.SetTextPopupActive(true);
-    TextTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<TextTooltipManager> manager(rig);
     SmartComponent knob("knob");
     rig.top.addAndMakeVisible(&knob);
     knob.setBounds(20, 20, 60, 60);
@@ -238,7 +269,6 @@ TEST(TooltipManagers, MessageAreaPopupAppearsAtFirstRefreshAfter350Ms)
     knob.mouseExit(Hover(knob));
     EXPECT_EQ(rig.Shown(), "<hidden>");
     EXPECT_FALSE(rig.area.IsPopupShown());
-    manager.SetClock(nullptr);
 }
 
 // A widget whose press opens a menu (a card's local preset list) takes its tooltip down as it is
@@ -248,8 +278,7 @@ TEST(TooltipManagers, APressThatOpensAMenuTakesTheTooltipDown)
 {
     AreaRig<MessageManager> rig("Message Manager");
     rig.area.SetTextPopupActive(true);
-    TextTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<TextTooltipManager> manager(rig);
     LocalPresetComboboxBrowser presets("presets");
     SmartComponent knob("knob");
     for (SmartComponent* widget : {static_cast<SmartComponent*>(&presets), &knob})
@@ -277,7 +306,6 @@ TEST(TooltipManagers, APressThatOpensAMenuTakesTheTooltipDown)
     EXPECT_EQ(rig.Shown(), "Filter cutoff");
     EXPECT_TRUE(rig.area.IsPopupShown());
     knob.mouseExit(Hover(knob));
-    manager.SetClock(nullptr);
 }
 
 // A notification held by timer 1 (the editor's undo line, 2000 ms): hovers do not replace or
@@ -285,8 +313,7 @@ TEST(TooltipManagers, APressThatOpensAMenuTakesTheTooltipDown)
 TEST(TooltipManagers, HeldNotificationStaysForItsTime)
 {
     AreaRig<MessageManager> rig("Message Manager");
-    TextTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<TextTooltipManager> manager(rig);
     SmartComponent knob("knob");
     rig.top.addAndMakeVisible(&knob);
     knob.SetTooltip("Filter cutoff");
@@ -305,7 +332,6 @@ TEST(TooltipManagers, HeldNotificationStaysForItsTime)
     // Free again: a hover shows its text.
     knob.mouseEnter(Hover(knob));
     EXPECT_EQ(rig.Shown(), "Filter cutoff");
-    manager.SetClock(nullptr);
 }
 
 // The notification line and the popup lay their text out as the message area does: a status
@@ -373,8 +399,7 @@ TEST(TooltipManagers, DescriptionModesOnPlainArea)
         AreaRig<MessageManager> rig("Message Manager");
         rig.area.SetDescriptionMode(c.mode);
         rig.area.SetPopupActive(c.popup);
-        ParamTooltipManager manager(&rig.area);
-        manager.SetClock(&rig.clock);
+        ClockedManager<ParamTooltipManager> manager(rig);
         BoundWidget knob("knob", generator, {1, 2});
         rig.top.addAndMakeVisible(&knob);
         manager.Register(&knob, &knob);
@@ -392,7 +417,6 @@ TEST(TooltipManagers, DescriptionModesOnPlainArea)
         EXPECT_EQ(rig.Shown(), followed);
         knob.mouseExit(Hover(knob));
         EXPECT_EQ(rig.Shown(), "<hidden>");
-        manager.SetClock(nullptr);
     }
 }
 
@@ -404,8 +428,7 @@ TEST(TooltipManagers, DragCancelsPopupAndDeletedWidgetLeavesTheMap)
     generator.mParams[1] = SolvaneTest::FakeParam(0.25f, 0, 0.0, "A");
     AreaRig<MessageManager> rig("Message Manager");
     rig.area.SetPopupActive(true);
-    ParamTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<ParamTooltipManager> manager(rig);
     auto knob = std::make_unique<BoundWidget>("knob", generator, std::vector<int32_t>{1});
     knob->SetTooltipPopup(true);
     rig.top.addAndMakeVisible(knob.get());
@@ -428,7 +451,6 @@ TEST(TooltipManagers, DragCancelsPopupAndDeletedWidgetLeavesTheMap)
     rig.clock.Advance(200);
     EXPECT_EQ(rig.Shown(), "<hidden>");
     EXPECT_EQ(log.Count("gui", CLog::kError, "not found in map"), 0);
-    manager.SetClock(nullptr);
 }
 
 // The bound area: it writes the watched parameter's engine id every 20 ms into its first
@@ -437,22 +459,14 @@ TEST(TooltipManagers, DragCancelsPopupAndDeletedWidgetLeavesTheMap)
 TEST(TooltipManagers, BoundAreaAsksTheEngineAndShowsItsAnswer)
 {
     EngineGenerator generator;
-    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
-    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
-    generator.mParams[2].mDataParam = true;
-    generator.mParams[10] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "CUTOFF");
-    generator.mEngineIds[10] = 42;
-    generator.mParams[11] = SolvaneTest::FakeParam(0.3f, 0, 0.0, "RESO");
-    generator.mEngineIds[11] = 43;
-    const auto answer = [&](const std::string& text) {
-        generator.mParams[2].mData.assign(text.begin(), text.end());
-        generator.mParams[2].mData.push_back(0);
-    };
+    generator.AddTooltipParams();
+    generator.AddEngineParam(10, 0.5f, "CUTOFF", 42);
+    generator.AddEngineParam(11, 0.3f, "RESO", 43);
+    const auto answer = [&](const std::string& text) { generator.Answer(text); };
 
     AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
     rig.area.SetPopupActive(false);
-    ParamTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<ParamTooltipManager> manager(rig);
     BoundWidget cutoff("cutoff", generator, {10});
     cutoff.SetTooltipName("Cutoff");
     BoundWidget cutoffToo("cutoff2", generator, {10});
@@ -516,7 +530,6 @@ TEST(TooltipManagers, BoundAreaAsksTheEngineAndShowsItsAnswer)
     generator.Take();
     rig.clock.Advance(100);
     EXPECT_TRUE(generator.Take().empty());
-    manager.SetClock(nullptr);
 }
 
 // A hovered knob on the bound message area with popups: the engine answers once, before the
@@ -525,15 +538,11 @@ TEST(TooltipManagers, BoundAreaAsksTheEngineAndShowsItsAnswer)
 TEST(TooltipManagers, BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
 {
     EngineGenerator generator;
-    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
-    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
-    generator.mParams[2].mDataParam = true;
-    generator.mParams[10] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "CUTOFF");
-    generator.mEngineIds[10] = 42;
+    generator.AddTooltipParams();
+    generator.AddEngineParam(10, 0.5f, "CUTOFF", 42);
     AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
     rig.area.SetPopupActive(true);
-    ParamTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<ParamTooltipManager> manager(rig);
     BoundWidget cutoff("cutoff", generator, {10});
     cutoff.SetTooltipName("Cutoff");
     cutoff.SetTooltipPopup(true);
@@ -543,9 +552,7 @@ TEST(TooltipManagers, BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
 
     cutoff.mouseEnter(Hover(cutoff));
     rig.clock.Advance(20);
-    const std::string text = "1.25 kHz";
-    generator.mParams[2].mData.assign(text.begin(), text.end());
-    generator.mParams[2].mData.push_back(0);
+    generator.Answer("1.25 kHz");
     rig.area.UpdateViewFromModel(2);
     EXPECT_EQ(rig.Shown(), "Cutoff");
     EXPECT_FALSE(rig.area.IsPopupShown());
@@ -554,7 +561,6 @@ TEST(TooltipManagers, BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
     EXPECT_EQ(rig.area.GetPopup().GetText(), "1.25 kHz");
     cutoff.mouseExit(Hover(cutoff));
     EXPECT_FALSE(rig.area.IsPopupShown());
-    manager.SetClock(nullptr);
 }
 
 // The bound area words a value with a unit as the knob beneath it does, the host's text
@@ -563,23 +569,15 @@ TEST(TooltipManagers, BoundAreaPopupShowsTheEnginesAnswerAfterTheDelay)
 TEST(TooltipManagers, BoundAreaShowsTheKnobsValueTextForValuesWithAUnit)
 {
     EngineGenerator generator;
-    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
-    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
-    generator.mParams[2].mDataParam = true;
-    generator.mParams[10] = SolvaneTest::FakeParam(0.2656f, 0, 0.0, "CUTOFF");
+    generator.AddTooltipParams();
+    generator.AddEngineParam(10, 0.2656f, "CUTOFF", 42);
     generator.mParams[10].mUnit = "Hz";
     generator.mParams[10].mMapping = Velmora::MappingTools::MappingDescriptor(0.0f, 1000.0f, 1, 0.0f);
-    generator.mEngineIds[10] = 42;
-    generator.mParams[11] = SolvaneTest::FakeParam(0.3f, 0, 0.0, "KEYTRACK");
-    generator.mEngineIds[11] = 43;
-    const auto answer = [&](const std::string& text) {
-        generator.mParams[2].mData.assign(text.begin(), text.end());
-        generator.mParams[2].mData.push_back(0);
-    };
+    generator.AddEngineParam(11, 0.3f, "KEYTRACK", 43);
+    const auto answer = [&](const std::string& text) { generator.Answer(text); };
     AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
     rig.area.SetPopupActive(false);
-    ParamTooltipManager manager(&rig.area);
-    manager.SetClock(&rig.clock);
+    ClockedManager<ParamTooltipManager> manager(rig);
     BoundWidget cutoff("cutoff", generator, {10});
     cutoff.SetTooltipName("Cutoff");
     BoundWidget keys("keys", generator, {11});
@@ -619,7 +617,6 @@ TEST(TooltipManagers, BoundAreaShowsTheKnobsValueTextForValuesWithAUnit)
     EXPECT_EQ(rig.area.GetPopup().GetText(), "500 Hz");
     cutoff.mouseExit(Hover(cutoff));
     EXPECT_FALSE(rig.area.IsPopupShown());
-    manager.SetClock(nullptr);
 }
 
 // Placed above the hovered knob, the bubble hides neither the knob nor its neighbours in the
@@ -647,8 +644,7 @@ TEST(TooltipManagers, PopupAboveTheKnobHidesNoNeighbourAndStaysInTheEditor)
         AreaRig<MessageManager> rig("Message Manager");
         rig.area.SetPopupActive(true);
         rig.area.SetPopupAbove(true);
-        ParamTooltipManager manager(&rig.area);
-        manager.SetClock(&rig.clock);
+        ClockedManager<ParamTooltipManager> manager(rig);
         BoundWidget knob("knob", generator, {1});
         knob.SetTooltipPopup(true);
         BoundWidget left("left", generator, {2});
@@ -674,7 +670,6 @@ TEST(TooltipManagers, PopupAboveTheKnobHidesNoNeighbourAndStaysInTheEditor)
         else
             EXPECT_LE(bubble.getBottom(), knob.getScreenBounds().getY());
         knob.mouseExit(Hover(knob));
-        manager.SetClock(nullptr);
     }
 }
 
@@ -749,24 +744,16 @@ TEST(TooltipManagers, TooltipModeFileInProgramData)
 TEST(TooltipManagers, AWidgetsHintClosesItsLine)
 {
     EngineGenerator generator;
-    generator.mParams[1] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_UPDATE");
-    generator.mParams[2] = SolvaneTest::FakeParam(0.0f, 0, 0.0, "TOOLTIP_TEXT");
-    generator.mParams[2].mDataParam = true;
-    generator.mParams[10] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "CUTOFF");
-    generator.mEngineIds[10] = 42;
-    generator.mParams[11] = SolvaneTest::FakeParam(0.3f, 0, 0.0, "RESO");
-    generator.mEngineIds[11] = 43;
-    const auto answer = [&](const std::string& text) {
-        generator.mParams[2].mData.assign(text.begin(), text.end());
-        generator.mParams[2].mData.push_back(0);
-    };
+    generator.AddTooltipParams();
+    generator.AddEngineParam(10, 0.5f, "CUTOFF", 42);
+    generator.AddEngineParam(11, 0.3f, "RESO", 43);
+    const auto answer = [&](const std::string& text) { generator.Answer(text); };
     for (const bool popup : {false, true})
     {
         SCOPED_TRACE(popup ? "with the bubble" : "line only");
         AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
         rig.area.SetPopupActive(popup);
-        ParamTooltipManager manager(&rig.area);
-        manager.SetClock(&rig.clock);
+        ClockedManager<ParamTooltipManager> manager(rig);
         HintedWidget value("cutoff value", generator, {10});
         value.SetTooltipName("Cutoff");
         BoundWidget knob("reso", generator, {11});
@@ -787,6 +774,5 @@ TEST(TooltipManagers, AWidgetsHintClosesItsLine)
         rig.area.UpdateViewFromModel(2);
         EXPECT_EQ(rig.Shown(), popup ? "Resonance" : "Resonance: 12 %");
         knob.mouseExit(Hover(knob));
-        manager.SetClock(nullptr);
     }
 }
