@@ -487,6 +487,28 @@ std::map<std::string, std::string> ResizesByEvent(const std::string& output)
     return sizes;
 }
 
+// The bright pixels of a text field's text, its caret left out: the caret is a mark as tall as
+// the line (19 px at 100 %), and no glyph of the field's font reaches 16 px; it blinks, and under
+// ThreadSanitizer a look may keep one state of it for a second or more.
+int TextPixelsWithoutCaret(const SolvaneTest::Picture& picture, int x0, int y0, int x1, int y1)
+{
+    int count = 0;
+    for (int x = x0; x < x1; ++x)
+    {
+        int column = 0, run = 0, longest = 0;
+        for (int y = y0; y < y1; ++y)
+        {
+            const bool bright = SolvaneTest::BrightPixels(picture, x, y, x + 1, y + 1) == 1;
+            run = bright ? run + 1 : 0;
+            column += bright ? 1 : 0;
+            longest = std::max(longest, run);
+        }
+        if (longest < 16)
+            count += column;
+    }
+    return count;
+}
+
 // Every zoom key of the settings menu's "Zoom In (Ctrl +)" and "Zoom Out (Ctrl -)", pressed as X
 // key events on SYNTH A, STAGE and BROWSE, at 80 %, 90 % and 100 %, after a click on a knob and
 // with the keyboard in the BROWSE page's search field (Ctrl+F), where the field would otherwise
@@ -539,8 +561,7 @@ TEST(SolvaneEditorXEvents, ZoomKeysResizeFromEveryPageAndFromInsideTheSearchFiel
         events += std::string(" --editor-event '") + step.time + " " + step.event + "'";
     // The field's look at 100 % before and after the zoom keys, then with two typed digits: the
     // keys typed nothing there and the field still has the keyboard. Each look is five grabs over
-    // 600 ms, and the one with the fewest bright pixels counts: the caret blinks every 380 ms, so
-    // one of them shows the field without it, whenever a slow machine's grabs fall.
+    // 600 ms, the one with the fewest bright pixels of text counting.
     const auto looks = [&bundle](double from, const std::string& name) {
         std::string grabs;
         for (int i = 0; i < 5; ++i)
@@ -573,7 +594,7 @@ TEST(SolvaneEditorXEvents, ZoomKeysResizeFromEveryPageAndFromInsideTheSearchFiel
             EXPECT_EQ(p.mWidth, 1500) << name << i << "\n" << run.mOutput;
             if (p.mWidth != 1500)
                 continue;
-            const int bright = SolvaneTest::BrightPixels(p, 300, 117, 894, 153);
+            const int bright = TextPixelsWithoutCaret(p, 300, 117, 894, 153);
             fewest = fewest < 0 ? bright : std::min(fewest, bright);
         }
         return fewest;
