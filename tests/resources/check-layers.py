@@ -24,7 +24,7 @@ LAYERS = [
                         "vezivarozedora/src/VLookAndFeel", "vezivarozedora/src/VelmoraImageManager",
                         "vezivarozedora/src/X11WindowAtoms", "vezivarozedora/src/GuiLayer",
                         "vezivarozedora/src/MessageThread", "vezivarozedora/src/Utf8ToJuce",
-                        "vezivarozedora/src/FindAttribute"]),
+                        "vezivarozedora/src/FindAttribute", "vezivarozedora/src/FindInWindow"]),
     ("the data models", ["vezivarozedora/src/Preset/", "vezivarozedora/src/MidiModel/"]),
     ("the services", ["vezivarozedora/src/Services/"]),
     ("the GUI core", ["vezivarozedora/src/DeclarativeUI/", "vezivarozedora/src/graphics/"]),

@@ -3,6 +3,7 @@
 // The playlist, stage and concert views find the views they work with by name under the
 // editor's top-most component (popups are top-level, outside the smart children), and ask the
 // preset manager for the browser they belong to.
+#include "vezivarozedora/src/FindInWindow.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -16,21 +17,7 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 template <typename T>
 T* FindViewPartner(juce::Component& from, const std::string& name)
 {
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName().toStdString() == name)
-            if (auto* found = dynamic_cast<T*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
+    return FindInWindow<T>(from, name);
 }
 
 // A view made before its browser cannot work: its construction fails.

@@ -3,12 +3,12 @@
 #include "basictools/CException.h"
 #include "vezivarozedora/src/DeclarativeUI/GuiKeywords.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/FindInWindow.h"
 #include "vezivarozedora/src/Project/ProjectComponent.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/TextBox.h"
 
 #include <stdexcept>
-#include <vector>
 
 namespace Velmora::VeziVarozedOra::Project
 {
@@ -18,21 +18,7 @@ namespace
 {
 ProjectComponent* FindProjectPanelFrom(juce::Component& from)
 {
-    juce::Component* root = &from;
-    while (root->getParentComponent() != nullptr)
-        root = root->getParentComponent();
-    std::vector<juce::Component*> open{root};
-    while (!open.empty())
-    {
-        juce::Component* c = open.back();
-        open.pop_back();
-        if (c->getName() == "Project Main Panel")
-            if (auto* found = dynamic_cast<ProjectComponent*>(c))
-                return found;
-        for (juce::Component* child : c->getChildren())
-            open.push_back(child);
-    }
-    return nullptr;
+    return FindInWindow<ProjectComponent>(from, "Project Main Panel");
 }
 }
 
