@@ -12,6 +12,7 @@
 
 #include "basictools/Resources.h"
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
+#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
@@ -21,6 +22,7 @@
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
 #include "platform/vst3/EventList.h"
@@ -872,6 +874,96 @@ TEST(ControllerPreload, EmptyingAPartClosesItsViewFirst)
             EXPECT_EQ(slotView->getNumChildComponents(), 0) << "no widget of the part is left";
         }
         EXPECT_FLOAT_EQ(rig.SlotActive(1), 0.0f);
+        view->release();
+    });
+}
+
+// The editor's missing-sample list follows every part's samples manager: a sample the part
+// already holds when the editor is built is shown at once, and the list lets go of the part's
+// samples when the part is emptied. The part is an instrument that plays samples, bound to the
+// part engine like the other part; no other test loads its description.
+TEST(ControllerPreload, APartsMissingSampleShowsInTheNewEditorAndGoesWithThePart)
+{
+    constexpr uint32_t kSamplesPartId = 26;
+    const std::string name = VeziVarozedOra::Preset::InstrumentTable::GetInstrumentNameById(kSamplesPartId);
+    ASSERT_EQ(name, "Orvalith");
+    PartRig rig;
+    const fs::path resources = rig.ResourcesFolder();
+    const fs::path main = resources / "Solvane V3.xml";
+    WriteText(main, Replaced(ReadText(main), R"(<processor instance="BriskenEngine" libname="Brisken" libpath="." libpath64="."/>)",
+                             R"(<processor instance="BriskenEngine" libname="Brisken" libpath="." libpath64="."/>
+  <processor instance="OrvalithEngine" libname="Orvalith" libpath="." libpath64="."/>)"));
+    std::string part = Replaced(ReadText(resources / "Brisken.xml"), R"(instance="BriskenEngine" libname="Brisken")",
+                                R"(instance="OrvalithEngine" libname="Orvalith")");
+    part = Replaced(part, "  </internal>", R"(    <param name="SampleIndexer" is_file_indexer="1" transmittedtoprocessor="0"/>
+    <param name="SampleRecord" is_audio_sample_object="1" transmittedtoprocessor="0"/>
+    <param name="SamplePath" is_audio_sample_path="1" transmittedtoprocessor="0"/>
+  </internal>)");
+    WriteText(resources / "Orvalith.xml", part);
+    WriteText(resources / "Orvalith_actions.xml", R"(<rootnode><samplesmanager>
+    <indexer param="SampleIndexer" extension=".wav"/>
+    <sample param="SampleRecord" processor_param="SamplePath"/>
+  </samplesmanager></rootnode>)");
+    fs::create_symlink(SOLVANE_PROCESSOR_LIBRARY, resources / "Orvalith.so");
+    WriteText(resources / "Solvane V3_gui.xml", R"(<rootnode>
+  <components x="0" y="0" w="600" h="300">
+    <smartcomponent title="Slot 1 View" x="0" y="0" w="600" h="200"/>
+    <sample-missing-popup title="SampleMissingPopup" x="0" y="200" w="480" h="100">
+      <smartcomponent title="SampleMissingPopup Top" x="0" y="0" w="480" h="40"/>
+      <smartcomponent title="SampleMissingPopup Bottom" x="0" y="60" w="480" h="40">
+        <button title="SampleMissingPopup Ok Button" x="380" y="8" w="80" h="24"/>
+      </smartcomponent>
+    </sample-missing-popup>
+  </components>
+</rootnode>)");
+    const fs::path folder = resources.parent_path() / "part samples";
+    fs::create_directories(folder);
+    ASSERT_TRUE(rig.Start());
+    TestController& c = rig.C();
+    // A samples manager works with the plug-in's own preset manager.
+    c.mOwnPresets = true;
+    rig.Preload(1, kSamplesPartId);
+    ASSERT_EQ(c.GetSlot(1).mKind, static_cast<int32_t>(kSamplesPartId));
+
+    const uint32_t record = rig.Id("SampleRecord", 1);
+    ASSERT_NE(record, ParamIds::kNoParam);
+    SamplesManager* samples = nullptr;
+    std::string expected;
+    rig.Run([&] {
+        samples = c.GetSlot(1).mActions.mSamplesManager.get();
+        ASSERT_NE(samples, nullptr) << "the part's actions file declares a samples manager";
+        // The part holds a sample whose file is gone before any editor exists.
+        ISamplesManager::AudioSample sample;
+        sample.mIndexerId = 0;
+        ASSERT_TRUE(samples->GetSampleIndex(0, folder.string(), sample.mNodeIndex, -1));
+        sample.SetPath("gone.wav");
+        const std::string bytes = sample.SaveToString();
+        ParamValue value;
+        value.SetData(bytes.data(), bytes.size());
+        c.performEdit(ChangeSource::kSystem, record, value);
+        std::string path;
+        ASSERT_EQ(samples->GetSamplePath(sample, path), ISamplesManager::kFileNotFound);
+        expected = path;
+    });
+
+    Steinberg::IPlugView* view = nullptr;
+    rig.Run([&] {
+        view = c.createView(Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        VeziVarozedOra::SampleMissingPopup* popup = c.GetSlotListenerHub();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_TRUE(popup->HasSource(samples));
+        ASSERT_EQ(popup->GetRows().size(), 1u) << "the part's sample was shown to the new list";
+        EXPECT_EQ(popup->GetRows()[0].mId, record);
+        EXPECT_EQ(popup->GetRows()[0].mPath, expected);
+    });
+
+    rig.Preload(1, 0);
+    rig.Run([&] {
+        VeziVarozedOra::SampleMissingPopup* popup = c.GetSlotListenerHub();
+        ASSERT_NE(popup, nullptr);
+        EXPECT_EQ(c.GetSlot(1).mActions.mSamplesManager, nullptr);
+        EXPECT_TRUE(popup->GetRows().empty()) << "the emptied part's sample is no longer listed";
         view->release();
     });
 }

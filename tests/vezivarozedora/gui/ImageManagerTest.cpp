@@ -111,6 +111,33 @@ TEST_F(ImageManagerTest, StripFramesLoadOnDemand)
     EXPECT_FALSE(manager.FindImageFile("strip/knob.png", fullName, false, false));
 }
 
+// A closed view's pictures go: what nothing else holds is forgotten, pictures and strip frames
+// alike, and read from the disk at their next draw; a picture still drawn stays as it is.
+TEST_F(ImageManagerTest, UnusedPicturesAndStripFramesAreLetGo)
+{
+    mTree.WriteImage("images/gone.png", 2, 2, kDark);
+    mTree.WriteImage("images/drawn.png", 3, 3, kDark);
+    for (int frame = 1; frame <= 2; ++frame)
+        mTree.WriteImage("strip/knob" + std::to_string(frame) + ".png", frame, 1, kDark);
+    VelmoraImageManager& manager = Manager();
+    manager.ReloadImage("images/gone.png");
+    manager.ReloadImage("images/drawn.png");
+    const juce::Image drawn = manager.GetImage("images/drawn.png");
+    ASSERT_EQ(manager.GetImageFromStrip("strip/knob.png", 1).getWidth(), 1);
+    const juce::Image drawnFrame = manager.GetImageFromStrip("strip/knob.png", 2);
+    ASSERT_EQ(drawnFrame.getWidth(), 2);
+
+    // The files change on the disk; only what was let go is read again.
+    mTree.WriteImage("strip/knob1.png", 5, 1, kLight);
+    mTree.WriteImage("strip/knob2.png", 6, 1, kLight);
+    manager.ReleaseUnusedImages();
+
+    EXPECT_FALSE(manager.GetImage("images/gone.png").isValid());
+    EXPECT_EQ(manager.GetImage("images/drawn.png"), drawn);
+    EXPECT_EQ(manager.GetImageFromStrip("strip/knob.png", 1).getWidth(), 5) << "an unused frame is read again";
+    EXPECT_EQ(manager.GetImageFromStrip("strip/knob.png", 2), drawnFrame) << "a drawn frame stays";
+}
+
 TEST_F(ImageManagerTest, SvgDrawablesAreCached)
 {
     mTree.Write("vector/icon.svg", R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
