@@ -530,4 +530,19 @@ TEST_F(EnvelopeViewsWindow, AdsrTimeScaleFollowsThePointer)
         EXPECT_LE(view.PointCentre(4).x, 300 - view.GetMargin());
         mWindow.removeChildComponent(&view);
     }
+    {
+        // No decay at full sustain: the decay's dot lies exactly on the attack's, one dot on
+        // screen at the peak. A drag right from it lengthens the attack (the decay point rides
+        // along and comes free), never the decay, which would not change the sound.
+        const auto made = make(2.0f, 0.0f, 1.0f, 1.0f);
+        auto& view = *dynamic_cast<ADSREnvelope*>(made.get());
+        Show(view, {10, 10, 300, 150});
+        ASSERT_EQ(view.PointCentre(3), view.PointCentre(2));
+        mPointer.Drag(view.localPointToGlobal(view.PointCentre(2)), 12, 0);
+        ExpectOneGesture(Edits(), {1});
+        EXPECT_GT(ms(1), 2.0f);
+        EXPECT_NEAR(ms(2), 0.0f, 1.0e-4f);
+        EXPECT_GT(view.PointCentre(3).x, view.PointCentre(1).x);
+        mWindow.removeChildComponent(&view);
+    }
 }

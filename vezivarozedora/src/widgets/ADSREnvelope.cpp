@@ -422,8 +422,10 @@ int ADSREnvelope::PointAt(juce::Point<float> position) const
         const DraggablePoint& point = *mPoints[U(i)];
         if (!point.isVisible() || !point.isEnabled())
             continue;
+        // Dots that coincide (no decay at full sustain) give the earlier stage: its drag takes
+        // the later dot along and so frees it.
         const float d = PointCentre(i).toFloat().getDistanceFrom(position);
-        if (d <= bestDistance)
+        if (d < bestDistance)
         {
             bestDistance = d;
             best = i;
