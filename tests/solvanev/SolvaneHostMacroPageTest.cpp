@@ -243,7 +243,8 @@ TEST(SolvaneHostMacroPage, BrightnessGetsADestinationLosesOneAndKeepsThemInTheSt
 }
 
 // The macro page is left by Escape and by a page tab, as by its Close button: a musician who
-// opened it from the strip is never trapped in it. SYNTH B's tab is at (243, 74) at 100 %.
+// opened it from the strip is never trapped in it, even with a macro's value just dragged in the
+// strip (the value at (1184, 798) then has the keyboard). SYNTH B's tab is at (243, 74) at 100 %.
 TEST(SolvaneHostMacroPage, EscapeAndAPageTabLeaveThePage)
 {
     if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
@@ -253,7 +254,8 @@ TEST(SolvaneHostMacroPage, EscapeAndAPageTabLeaveThePage)
     const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
     const SolvaneTest::ToolRun run =
         Host(bundle,
-             Event("1.5 click 1184 777") + grab("3", "opened.ppm") + Event("3.5 key Escape") + grab("4.5", "escaped.ppm") +
+             Event("1.5 click 1184 777") + grab("3", "opened.ppm") + Event("3.2 drag 1184 798 1184 808") +
+                 Event("3.5 key Escape") + grab("4.5", "escaped.ppm") +
                  Event("5 click 1184 777") + grab("6.5", "reopened.ppm") + Event("7 click 243 74") +
                  grab("8.5", "tabbed.ppm") + " --tail 9",
              bundle.File("out.wav"));

@@ -348,5 +348,75 @@ TEST(SolvaneHostSetList, ADropOnNewConcertStartsOneAndItsEditsAreSavedAndFoundAg
     checkList(SolvaneTest::ReadBytes(playlists + "/plugin.concert.xml"), "playlist file after the restart");
     checkList(ZipMember(archive, "Gig.vplst/Playlist/plugin.concert.xml"), "archive after the restart");
 }
+// A concert started from STAGE, as a musician who never opens BROWSE makes it: "+ New song" with
+// no concert opens the name dialog ("Gig"), a second "+ New song" adds a song and puts it on
+// stage, and the preset strip's "..." menu (its last item, "Add Preset To Playlist") puts the
+// current preset in it. While a song is on stage and nothing of it plays, NOW PLAYING reads its
+// hint alone, as before there was a concert. The next host process finds the concert on STAGE
+// and plays the added preset from its song. At 100 %: "+ New song" (390, 125), the strip's "..."
+// (1179, 74), the second song (246, 236), NOW PLAYING's first line x 1010..1460, y 152..190.
+TEST(SolvaneHostSetList, AConcertStartedOnStageTakesTheCurrentPresetFromTheMenuAndIsFoundAgain)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    const std::string make =
+        Event("1 click 762 74") + Grab(bundle, "10", "stage-empty.ppm") + Event("11 click 390 125") +
+        Event("11.1 await 560 420 940 560") + Grab(bundle, "12.8", "stage-name.ppm") + Event("13.5 type Gig") +
+        Event("14.5 key Return") + Grab(bundle, "16", "stage-song.ppm") + Event("16.5 click 390 125") +
+        Event("17.3 move 700 500") + Grab(bundle, "18", "stage-song2.ppm") + Event("18.5 click 1179 74") + Event("20 key Up") +
+        Event("20.5 key Return") + Event("21 move 700 500") + Grab(bundle, "23", "stage-added.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 20");
+    const auto keep = [&](std::initializer_list<const char*> names) { Keep(bundle, names); };
+    keep({"stage-empty.ppm", "stage-name.ppm", "stage-song.ppm", "stage-song2.ppm", "stage-added.ppm"});
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    // The concert and its two songs, the second holding the preset the menu added.
+    const std::string info = SolvaneTest::ReadBytes(bundle.DataFolder() + "/projects/project_info.xml");
+    EXPECT_NE(info.find("<project name=\"Gig\""), std::string::npos) << info;
+    const std::string file = SolvaneTest::ReadBytes(bundle.DataFolder() + "/User/Playlist/plugin.concert.xml");
+    EXPECT_EQ(Count(file, "<playlist name="), 2) << file;
+    const std::size_t second = At(file, "<playlist name=\"Untitled Song (1)\"");
+    ASSERT_NE(second, std::string::npos) << file;
+    EXPECT_EQ(Count(file, "<preset name="), 1) << file;
+    EXPECT_GT(At(file, "<preset name=\"Init\""), second) << file;
+
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture empty = picture("stage-empty.ppm");
+    const SolvaneTest::Picture named = picture("stage-name.ppm");
+    const SolvaneTest::Picture song = picture("stage-song.ppm");
+    const SolvaneTest::Picture song2 = picture("stage-song2.ppm");
+    const SolvaneTest::Picture added = picture("stage-added.ppm");
+    for (const SolvaneTest::Picture* p : {&empty, &named, &song, &song2, &added})
+        ASSERT_EQ(p->mWidth, 1500) << run.mOutput;
+    // The name dialog over the centre; then one song, then two.
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, named, 560, 420, 940, 560), 3000);
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, song, kSongsLeft, kColumnsTop, kSongsRight, 210), 500);
+    EXPECT_GT(SolvaneTest::ChangedPixels(song, song2, kSongsLeft, 206, kSongsRight, 270), 500);
+    // The added preset's button in the column, where the empty song's hint stood.
+    EXPECT_GT(SolvaneTest::ChangedPixels(song2, added, kPresetsLeft, kColumnsTop, kPresetsRight, 210), 300);
+    // Nothing of the song plays: NOW PLAYING's line is its hint alone, no name over it.
+    const int overlaid = SolvaneTest::ChangedPixels(empty, song2, 1010, 152, 1460, 190);
+    std::printf("NOW PLAYING's first line changed %d pixels with a song on stage\n", overlaid);
+    EXPECT_LT(overlaid, 20) << "a name drawn over the hint";
+
+    // The next host process: STAGE lists both songs; the second plays its preset, named on the line.
+    const SolvaneTest::ToolRun again =
+        Host(bundle, Event("8 click 762 74") + Grab(bundle, "10", "stage-found.ppm") + Event("11 click 246 236") +
+                         Event("11.5 move 700 500") + Grab(bundle, "13.5", "stage-played.ppm") + " --tail 14");
+    keep({"stage-found.ppm", "stage-played.ppm"});
+    ASSERT_EQ(again.mExit, 0) << again.mOutput;
+    const SolvaneTest::Picture found = picture("stage-found.ppm");
+    const SolvaneTest::Picture played = picture("stage-played.ppm");
+    ASSERT_EQ(found.mWidth, 1500) << again.mOutput;
+    ASSERT_EQ(played.mWidth, 1500) << again.mOutput;
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, found, kSongsLeft, kColumnsTop, kSongsRight, 206), 500) << "the first song";
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, found, kSongsLeft, 206, kSongsRight, 266), 500) << "the second song";
+    EXPECT_GT(SolvaneTest::ChangedPixels(found, played, kPresetsLeft, kColumnsTop, kPresetsRight, 210), 300)
+        << "the song's preset lit";
+    EXPECT_GT(SolvaneTest::ChangedPixels(found, played, 1010, 152, 1460, 190), 100) << "the line names what plays";
+}
 }
 #endif

@@ -203,6 +203,18 @@ TEST_F(SliderWindowViews, TypingIntoTheTextView)
             EXPECT_FALSE(slider.GetEditor()->isVisible());
     }
 
+    // Escape with no field open is not the view's to keep: it disarms and goes on to the
+    // editor (which leaves a page with it); while typing, the field takes it.
+    {
+        mGenerator.mParams[7] = FakeParam(0.25f);
+        auto& slider = dynamic_cast<TextSlider&>(Make("<textslider param='7'/>", {50, 50, 120, 30}));
+        mPointer.Click(slider.localPointToGlobal(juce::Point<int>(60, 15)));
+        Pump(100);
+        ASSERT_TRUE(slider.IsArmed());
+        EXPECT_FALSE(slider.keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
+        EXPECT_FALSE(slider.IsArmed());
+    }
+
     // A press elsewhere while typing closes the editor without applying the text.
     mGenerator.mParams[7] = FakeParam(0.25f);
     auto& slider = dynamic_cast<TextSlider&>(Make("<textslider param='7'/>", {50, 50, 120, 30}));

@@ -246,8 +246,10 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
 {
     SignalLog joined;
     SignalLog songName;
+    SignalLog playing;
     Listen("song-preset-name-changed", joined);
     Listen("song-name-changed", songName);
+    Listen("now-playing-hint-changed", playing);
     mPanel->Rebuild();
     ASSERT_FALSE(joined.texts.empty());
     EXPECT_EQ(joined.texts.back(), "");
@@ -259,7 +261,11 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     ASSERT_NO_FATAL_FAILURE(Songs({{"Opener", 2}, {"Ballad", 3}, {"Empty", 0}}));
     EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Opener*", "Ballad", "Empty"}));
     EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Opener 1", "Opener 2"}));
-    EXPECT_EQ(joined.texts.back(), "Opener");
+    // A song on stage, nothing of it playing: the hint, and no name under it (both stand in
+    // one place, the song's name shows large below).
+    EXPECT_EQ(joined.texts.back(), "");
+    EXPECT_EQ(playing.texts.back(), PlaylistLivePanel::kNothingPlayingHint);
+    EXPECT_EQ(songName.texts.back(), "Opener");
 
     // The second song on stage: its first preset loads, then the stage follows.
     mPanel->onSmartComponentClicked(mPanel->GetSongButtons()[1], FakeMouse());
@@ -267,6 +273,7 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     EXPECT_EQ(mPanel->GetCurrentSong(), 1);
     EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Ballad 1*", "Ballad 2", "Ballad 3"}));
     EXPECT_EQ(joined.texts.back(), "Ballad : Ballad 1");
+    EXPECT_EQ(playing.texts.back(), "");
     ASSERT_FALSE(mLoads.empty());
 
     // A preset click loads it at once.
@@ -287,7 +294,8 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     EXPECT_EQ(mPanel->GetCurrentSong(), 2);
     EXPECT_FALSE(mColumn->isVisible());
     EXPECT_EQ(mLoads.size(), loads);
-    EXPECT_EQ(joined.texts.back(), "Empty");
+    EXPECT_EQ(joined.texts.back(), "");
+    EXPECT_EQ(playing.texts.back(), PlaylistLivePanel::kNothingPlayingHint);
     mPanel->NextSong();
     EXPECT_EQ(mPanel->GetCurrentSong(), 2);
     mPanel->PreviousSong();

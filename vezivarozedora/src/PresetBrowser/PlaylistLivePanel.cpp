@@ -224,9 +224,11 @@ void PlaylistLivePanel::CurrentItemChanged(int32_t index)
     mPresetNameChanged(presetName);
     if (mCurrentSong >= 0 && mCurrentSong < static_cast<int32_t>(songs.size()))
         songName = songs[static_cast<std::size_t>(mCurrentSong)].name;
-    // The joining colon only between two names: alone it reads as a stray mark.
-    mSongPresetNameChanged(songName.empty() || presetName.empty() ? songName + presetName
-                                                                  : songName + " : " + presetName);
+    // The line names what plays; until a preset plays, the hint stands in its place (the song
+    // on stage has its own large name below). The joining colon only between two names.
+    mSongPresetNameChanged(presetName.empty() ? std::string()
+                           : songName.empty() ? presetName
+                                              : songName + " : " + presetName);
     mNowPlayingHintChanged(std::string(presetName.empty() ? kNothingPlayingHint : ""));
 }
 
