@@ -657,4 +657,89 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
     EXPECT_EQ(std::prev(value)->rfind("edit begin ", 0), 0u) << "the reset inside a gesture of its own";
     EXPECT_EQ(std::next(value)->rfind("edit end ", 0), 0u);
 }
+
+// The output strip's peak text (at 80 % x 1030 .. 1088, y 758 .. 776 of the status bar) with the
+// hold the shipped description starts it at, 1.5 s: notes that climb to a louder chord leave
+// the first reading, "-inf", in place for its hold time and then show a level; a chord that
+// overloads the output shows at once, well before a hold would (its text differs from 3.5 s on
+// when only the hold shows it). Grabs every 0.25 s, each compared with the one before the notes.
+// A grab runs no sooner than its time, so a change seen early is early.
+TEST(SolvaneEditorXEvents, TheOutputPeakTextHoldsItsReadingAndShowsAnOverloadAtOnce)
+{
+    if (!CanRun())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    const auto differing = [](const SolvaneTest::Picture& a, const SolvaneTest::Picture& b) {
+        int count = 0;
+        for (int y = 759; y < 775; ++y)
+            for (int x = 1032; x < 1086; ++x)
+            {
+                const uint32_t p = SolvaneTest::PixelAt(a, x, y), q = SolvaneTest::PixelAt(b, x, y);
+                for (int shift : {0, 8, 16})
+                    if (std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((q >> shift) & 0xFF)) > 24)
+                    {
+                        ++count;
+                        break;
+                    }
+            }
+        return count;
+    };
+    // The grab times at which the text differs from the first grab's.
+    const auto changes = [&](const std::string& name, const std::vector<double>& times, const std::string& notes,
+                             double tail, std::string& output) {
+        std::string events;
+        for (std::size_t i = 0; i < times.size(); ++i)
+        {
+            char event[128];
+            std::snprintf(event, sizeof event, " --editor-event '%.2f grab %s'", times[i],
+                          bundle.File(name + std::to_string(i) + ".ppm").c_str());
+            events += event;
+        }
+        const SolvaneTest::ToolRun run = Host(bundle, "--editor" + events + notes + " --tail " + std::to_string(tail),
+                                              bundle.File(name + ".wav"), "--realtime");
+        output = run.mOutput;
+        std::vector<double> changed;
+        if (run.mExit != 0)
+            return changed;
+        const SolvaneTest::Picture first = SolvaneTest::ReadPpm(bundle.File(name + "0.ppm"));
+        std::string seen;
+        for (std::size_t i = 1; i < times.size(); ++i)
+            if (differing(first, SolvaneTest::ReadPpm(bundle.File(name + std::to_string(i) + ".ppm"))) > 20)
+            {
+                changed.push_back(times[i]);
+                seen += " " + std::to_string(times[i]).substr(0, 4);
+            }
+        std::printf("%s: the text differs from the first grab's at%s s\n", name.c_str(), seen.c_str());
+        return changed;
+    };
+    std::vector<double> times;
+    for (double t = 1.0; t <= 6.01; t += 0.25)
+        times.push_back(t);
+
+    // Four notes from 1.5 s, one every 0.5 s: the text keeps "-inf" for the hold's 1.5 s.
+    std::string output;
+    const std::vector<double> climbing = changes(
+        "climb", times, " --note 1.5,48,4.5,100 --note 2.0,52,4.0,100 --note 2.5,55,3.5,100 --note 3.0,60,3.0,100", 0.3,
+        output);
+    ASSERT_NE(output.find("editor open 1200 x 780"), std::string::npos) << output;
+    ASSERT_FALSE(climbing.empty()) << "the text never showed a level\n" << output;
+    // The hold runs out at 3.0 s at the earliest; a grab held up by a busy machine may see it a
+    // step before its due time, not two.
+    EXPECT_GE(climbing.front(), 2.75) << "a level showed before the hold ran out";
+
+    // Eight loud notes at once at 1.5 s overload the output: the text shows it within 1.25 s.
+    std::vector<double> early;
+    for (double t = 1.0; t <= 3.51; t += 0.25)
+        early.push_back(t);
+    std::string chord;
+    for (int key : {36, 43, 48, 55, 60, 64, 67, 72})
+        chord += " --note 1.5," + std::to_string(key) + ",2.0,127";
+    const std::vector<double> loud = changes("loud", early, chord, 0.3, output);
+    ASSERT_NE(output.find("editor open 1200 x 780"), std::string::npos) << output;
+    const std::size_t clipped = output.find(", clipped ");
+    ASSERT_NE(clipped, std::string::npos) << output;
+    ASSERT_GT(std::atoi(output.c_str() + clipped + 10), 0) << "the chord did not overload the output\n" << output;
+    ASSERT_FALSE(loud.empty()) << output;
+    EXPECT_LE(loud.front(), 2.75) << "the overload waited for the hold";
+}
 #endif

@@ -348,4 +348,124 @@ TEST(SolvaneHostSamples, LoadDragZoomRefuseAndRestartAtBothSizes)
     EXPECT_GT(hs::CurvePixels(k, s), 500) << back60;
     EXPECT_EQ(redAroundLoader(k), 0) << back60;
 }
+
+namespace HostedMissingPopup
+{
+namespace hs = HostedSamples;
+
+// The popup's row box and text in colours nothing else of the document uses.
+constexpr uint32_t kRowColour = 0x20A040;
+// The popup (480 wide; a 40 px top, a 100 px row, a 40 px bottom) centred in the 720 x 400
+// editor; its OK button in the bottom part, 380 px in.
+constexpr int kPopupW = 480, kPopupH = 180;
+constexpr int kPopupX = (720 - kPopupW) / 2, kPopupY = (400 - kPopupH) / 2;
+constexpr int kOkX = kPopupX + 420, kOkY = kPopupY + kPopupH - 20;
+
+// The samples document with a missing-sample popup beneath the message popup.
+std::string Document()
+{
+    const std::string popup =
+        "    <sample-missing-popup title=\"SampleMissingPopup\" x=\"120\" y=\"110\" w=\"480\" h=\"180\" "
+        "bg-color=\"[C_HEADER]\" border=\"1\" border-color=\"[C_CARD_BORDER]\" hide=\"1\" "
+        "sample-bg-color=\"FF20A040\" sample-text-color=\"FFF0F0F0\">\n"
+        "      <smartcomponent title=\"SampleMissingPopup Top\" x=\"0\" y=\"0\" w=\"480\" h=\"40\">\n"
+        "        <label title=\"Missing Head\" predefined-style=\"Head\" x=\"16\" y=\"10\" w=\"300\" "
+        "text=\"MISSING SAMPLES\"/>\n"
+        "      </smartcomponent>\n"
+        "      <smartcomponent title=\"SampleMissingPopup Bottom\" x=\"0\" y=\"140\" w=\"480\" h=\"40\">\n"
+        "        <button title=\"SampleMissingPopup Ok Button\" predefined-style=\"Action\" x=\"380\" y=\"6\" "
+        "w=\"80\" text=\"OK\"/>\n"
+        "      </smartcomponent>\n"
+        "    </sample-missing-popup>\n";
+    return hs::Replace(hs::Document(), "    <message-popup title=\"MessagePopup\"", popup + "    <message-popup title=\"MessagePopup\"");
+}
+
+// Pixels of the row's box colour anywhere in the editor.
+int RowPixels(const SolvaneTest::Picture& picture)
+{
+    int count = 0;
+    for (int y = 0; y < picture.mHeight; ++y)
+        for (int x = 0; x < picture.mWidth; ++x)
+        {
+            const uint32_t p = SolvaneTest::PixelAt(picture, x, y);
+            bool near = true;
+            for (int shift : {0, 8, 16})
+                near = near && std::abs(static_cast<int>((p >> shift) & 0xFF) - static_cast<int>((kRowColour >> shift) & 0xFF)) <= 6;
+            count += near ? 1 : 0;
+        }
+    return count;
+}
+}
+
+// The shell hands the samples manager to the document's missing-sample popup: a state naming a
+// sample that has left the disk opens the popup over the editor with one row, the sample's path
+// written in it; OK closes it. With the file in place the same state opens no popup.
+TEST(SolvaneHostSamples, ARestoredSampleMissingFromTheDiskIsListedInThePopup)
+{
+    namespace hs = HostedSamples;
+    namespace mp = HostedMissingPopup;
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    const SolvaneTest::OpenGLScreens openGL;
+    SolvaneTest::HostedSamples::Session popupSession(mp::Document(), hs::Description(), hs::kActions,
+                                                     "LogInRelease 1\ngui notice\n");
+    ASSERT_TRUE(popupSession.Ready());
+    SolvaneTest::HostedSamples::WriteWav(popupSession.Samples() / "tone.wav", 2, 48000, 96000, 3.0);
+    popupSession.SetGuiSize("1.000000");
+    const auto run = [&popupSession](const std::string& arguments, double tail) {
+        return popupSession.Run(arguments, tail);
+    };
+
+    // A new user loads tone.wav, the chooser's only file (its first row); nothing is missing,
+    // so the popup stays closed.
+    const std::string loaded = hs::Snapshot("HostedMissingPopup_loaded.ppm");
+    const std::string state = popupSession.File("state.bin").string();
+    const SolvaneTest::ToolRun first =
+        run(hs::At(1.4, "click", hs::kLoaderX, hs::kLoaderY) + hs::At(3.0, "doubleclick", hs::kRowX, hs::kLongRowY) +
+                hs::Event(4.6, "grab " + loaded) + " --save-state '" + state + "'",
+            5.0);
+    ASSERT_EQ(first.mExit, 0) << first.mOutput;
+    hs::ExpectNoErrors(first.mOutput);
+    const SolvaneTest::Picture l = SolvaneTest::ReadPpm(loaded);
+    ASSERT_EQ(l.mWidth, 720) << first.mOutput;
+    ASSERT_GT(hs::CurvePixels(l, 1.0), 1500) << loaded;
+    EXPECT_EQ(mp::RowPixels(l), 0) << loaded;
+
+    // The file moved away: the restored state opens the popup with the sample's row.
+    const std::filesystem::path tone = popupSession.Samples() / "tone.wav";
+    const std::filesystem::path away = popupSession.File("tone.wav");
+    std::filesystem::rename(tone, away);
+    const std::string missing = hs::Snapshot("HostedMissingPopup_missing.ppm");
+    const std::string closed = hs::Snapshot("HostedMissingPopup_closed.ppm");
+    const SolvaneTest::ToolRun second =
+        run(" --load-state '" + state + "'" + hs::Event(2.5, "grab " + missing) +
+                hs::At(3.0, "click", mp::kOkX, mp::kOkY) + hs::Event(3.8, "grab " + closed),
+            4.2);
+    ASSERT_EQ(second.mExit, 0) << second.mOutput;
+    const SolvaneTest::Picture m = SolvaneTest::ReadPpm(missing);
+    const SolvaneTest::Picture c = SolvaneTest::ReadPpm(closed);
+    ASSERT_EQ(m.mWidth, 720) << second.mOutput;
+    ASSERT_EQ(c.mWidth, 720) << second.mOutput;
+    // One row: its path box (384 x 80 at 100 %) and its Locate button (54 x 80), both in the
+    // row's colour, less the text drawn on them.
+    const int row = mp::RowPixels(m);
+    EXPECT_GT(row, 20000) << missing;
+    EXPECT_LT(row, (384 + 54) * 80) << missing;
+    EXPECT_GT(SolvaneTest::BrightPixels(m, mp::kPopupX + 14, mp::kPopupY + 50, mp::kPopupX + 14 + 384,
+                                        mp::kPopupY + 130),
+              100)
+        << "the row writes the sample's path: " << missing;
+    EXPECT_EQ(mp::RowPixels(c), 0) << "OK closes the popup: " << closed;
+
+    // The file back: the same state opens no popup and the waveform shows.
+    std::filesystem::rename(away, tone);
+    const std::string back = hs::Snapshot("HostedMissingPopup_back.ppm");
+    const SolvaneTest::ToolRun third = run(" --load-state '" + state + "'" + hs::Event(2.5, "grab " + back), 3.0);
+    ASSERT_EQ(third.mExit, 0) << third.mOutput;
+    hs::ExpectNoErrors(third.mOutput);
+    const SolvaneTest::Picture b = SolvaneTest::ReadPpm(back);
+    ASSERT_EQ(b.mWidth, 720) << third.mOutput;
+    EXPECT_EQ(mp::RowPixels(b), 0) << back;
+    EXPECT_GT(hs::CurvePixels(b, 1.0), 1500) << back;
+}
 #endif

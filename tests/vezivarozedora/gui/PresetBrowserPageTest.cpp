@@ -288,6 +288,44 @@ TEST_F(PresetBrowserPage, APageWithoutBanksOrTypesViewIsRefused)
     EXPECT_EQ(mManager.mStates, std::vector<float>{1.0f});
 }
 
+// Either form of the banks view and of the types view is enough, and the form the page has is
+// the one its filter feeds.
+TEST_F(PresetBrowserPage, EitherFormOfTheBanksAndTypesViewsIsEnough)
+{
+    const struct
+    {
+        bool gridPacks;
+        bool gridTypes;
+    } cases[] = {{true, false}, {false, true}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.gridPacks ? "grid" : "list") + " banks, " + (c.gridTypes ? "grid" : "list") +
+                     " types");
+        std::string text = ReadFile(fs::path(SOLVANE_FIXTURES_DIR) / "gui" / "BrowserPage_gui.xml");
+        const auto rename = [&text](const std::string& from, const std::string& to) {
+            const std::size_t at = text.find("title=\"" + from + "\"");
+            ASSERT_NE(at, std::string::npos) << from;
+            text.replace(at + 7, from.size(), to);
+        };
+        if (c.gridPacks)
+            rename("List Packs Filter", "Grid Packs Filter");
+        if (c.gridTypes)
+            rename("List Types Filter", "Grid Types Filter");
+        const std::string path = (mRig.temp.Path() / "Forms_gui.xml").string();
+        std::ofstream(path) << text;
+        ASSERT_TRUE(BuildFrom(path)) << mBuilder->GetErrorText();
+        const auto fed = [this](PB::SmartFilledController& filter, const char* name) {
+            auto* view = dynamic_cast<PB::IFilterView*>(mBuilder->GetComponent(name));
+            if (view == nullptr)
+                return false;
+            const std::vector<PB::IFilterView*>& views = filter.GetViews();
+            return std::find(views.begin(), views.end(), view) != views.end();
+        };
+        EXPECT_TRUE(fed(mController->GetPacksController(), c.gridPacks ? "Grid Packs Filter" : "List Packs Filter"));
+        EXPECT_TRUE(fed(mController->GetTypesController(), c.gridTypes ? "Grid Types Filter" : "List Types Filter"));
+    }
+}
+
 // The active filters are linked before the required views are looked for; no page is an error
 // of its own; the playlists view is kept while its page lives.
 TEST_F(PresetBrowserPage, TheActiveFiltersComeFirstAndThePlaylistsViewIsKept)
