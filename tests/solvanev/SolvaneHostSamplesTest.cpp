@@ -353,7 +353,7 @@ namespace HostedMissingPopup
 {
 namespace hs = HostedSamples;
 
-// The popup's row box and text in colours nothing else of the document uses.
+// The colour of the popup's rows, which nothing else of the document uses.
 constexpr uint32_t kRowColour = 0x20A040;
 // The popup (480 wide; a 40 px top, a 100 px row, a 40 px bottom) centred in the 720 x 400
 // editor; its OK button in the bottom part, 380 px in.
