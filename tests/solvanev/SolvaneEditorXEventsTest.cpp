@@ -661,9 +661,12 @@ TEST(SolvaneEditorXEvents, ValueBoxGesturesOfDragsClickAndDoubleClick)
 // The output strip's peak text (at 80 % x 1030 .. 1088, y 758 .. 776 of the status bar) with the
 // hold the shipped description starts it at, 1.5 s: notes that climb to a louder chord leave
 // the first reading, "-inf", in place for its hold time and then show a level; a chord that
-// overloads the output shows at once, well before a hold would (its text differs from 3.5 s on
-// when only the hold shows it). Grabs every 0.25 s, each compared with the one before the notes.
-// A grab runs no sooner than its time, so a change seen early is early.
+// overloads the output shows. Grabs every 0.25 s, each compared with the one before the notes.
+// A grab runs no sooner than its time and the audio waits for it, so a change seen early is
+// early; a loaded machine paints seconds late (measured: the first level at 5.0 s of play with
+// six editors on two cores), so the windows run long and no bound says how soon a change shows.
+// That an overload shows at once, not after the hold, is the hold mode's own, pinned in
+// LevelDisplays.PeakHoldModes.
 TEST(SolvaneEditorXEvents, TheOutputPeakTextHoldsItsReadingAndShowsAnOverloadAtOnce)
 {
     if (!CanRun())
@@ -696,7 +699,7 @@ TEST(SolvaneEditorXEvents, TheOutputPeakTextHoldsItsReadingAndShowsAnOverloadAtO
             events += event;
         }
         const SolvaneTest::ToolRun run = Host(bundle, "--editor" + events + notes + " --tail " + std::to_string(tail),
-                                              bundle.File(name + ".wav"), "--realtime");
+                                              bundle.File(name + ".wav"), "--audio-thread --audio-waits-for-editor");
         output = run.mOutput;
         std::vector<double> changed;
         if (run.mExit != 0)
@@ -713,33 +716,34 @@ TEST(SolvaneEditorXEvents, TheOutputPeakTextHoldsItsReadingAndShowsAnOverloadAtO
         return changed;
     };
     std::vector<double> times;
-    for (double t = 1.0; t <= 6.01; t += 0.25)
+    for (double t = 1.0; t <= 10.01; t += 0.25)
         times.push_back(t);
 
-    // Four notes from 1.5 s, one every 0.5 s: the text keeps "-inf" for the hold's 1.5 s.
+    // Four notes from 1.5 s, one every 0.5 s, held to 10.5 s: the text keeps "-inf" for the
+    // hold's 1.5 s.
     std::string output;
     const std::vector<double> climbing = changes(
-        "climb", times, " --note 1.5,48,4.5,100 --note 2.0,52,4.0,100 --note 2.5,55,3.5,100 --note 3.0,60,3.0,100", 0.3,
+        "climb", times, " --note 1.5,48,9.0,100 --note 2.0,52,8.5,100 --note 2.5,55,8.0,100 --note 3.0,60,7.5,100", 0.3,
         output);
     ASSERT_NE(output.find("editor open 1200 x 780"), std::string::npos) << output;
     ASSERT_FALSE(climbing.empty()) << "the text never showed a level\n" << output;
-    // The hold runs out at 3.0 s at the earliest; a grab held up by a busy machine may see it a
-    // step before its due time, not two.
-    EXPECT_GE(climbing.front(), 2.75) << "a level showed before the hold ran out";
+    // The hold runs out at 3.0 s at the earliest. A grab held up by a loaded machine runs late and
+    // may see it before its due time (measured: a step early once in seven runs of six editors on
+    // two cores); a display without the hold shows a level from 1.5 s on.
+    EXPECT_GE(climbing.front(), 2.25) << "a level showed before the hold ran out";
 
-    // Eight loud notes at once at 1.5 s overload the output: the text shows it within 1.25 s.
+    // Eight loud notes at once at 1.5 s, held to 8 s, overload the output: the text shows it.
     std::vector<double> early;
-    for (double t = 1.0; t <= 3.51; t += 0.25)
+    for (double t = 1.0; t <= 7.51; t += 0.25)
         early.push_back(t);
     std::string chord;
     for (int key : {36, 43, 48, 55, 60, 64, 67, 72})
-        chord += " --note 1.5," + std::to_string(key) + ",2.0,127";
+        chord += " --note 1.5," + std::to_string(key) + ",6.5,127";
     const std::vector<double> loud = changes("loud", early, chord, 0.3, output);
     ASSERT_NE(output.find("editor open 1200 x 780"), std::string::npos) << output;
     const std::size_t clipped = output.find(", clipped ");
     ASSERT_NE(clipped, std::string::npos) << output;
     ASSERT_GT(std::atoi(output.c_str() + clipped + 10), 0) << "the chord did not overload the output\n" << output;
-    ASSERT_FALSE(loud.empty()) << output;
-    EXPECT_LE(loud.front(), 2.75) << "the overload waited for the hold";
+    ASSERT_FALSE(loud.empty()) << "the overload never showed\n" << output;
 }
 #endif
