@@ -192,6 +192,15 @@ TEST(SolvaneHostSetList, AConcertOfTwoSongsIsMadeSavedReopenedAndSteppedWithTheS
     EXPECT_GT(SolvaneTest::BrightPixels(stageMade, kPresetsLeft, kColumnsTop, kPresetsRight, kColumnsBottom), 500);
     // The name dialog over the centre, and the two songs with their presets on BROWSE.
     EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, name, 560, 420, 940, 560), 3000);
+    // BROWSE's empty concert list says how to start one (grey text on the flat card), and the
+    // first concert's row covers it.
+    const uint32_t card = SolvaneTest::PixelAt(browseBefore, 30, 520);
+    int hint = 0;
+    for (int y = 404; y < 462; ++y)
+        for (int x = 24; x < 240; ++x)
+            hint += SolvaneTest::PixelAt(browseBefore, x, y) != card ? 1 : 0;
+    EXPECT_GT(hint, 300) << "the empty concert list's hint";
+    EXPECT_GT(SolvaneTest::ChangedPixels(browseBefore, browseAfter, 24, 404, 240, 462), 2000);
     // The field takes the keys at once: the first key typed shows in it (the caret blinks, so
     // it is no sign to look for).
     const SolvaneTest::Picture typed = picture("typed.ppm");
