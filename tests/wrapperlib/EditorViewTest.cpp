@@ -7,6 +7,7 @@
 #include "common/TempDir.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
+#include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/SoundStore/SoundStore.h"
@@ -31,6 +32,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -590,16 +592,33 @@ const char* const kMainWithView = R"(<rootnode>
 </rootnode>)";
 const char* const kHostedPart = R"(<rootnode>
   <components x="0" y="0" w="300" h="200">
+    <part-scale-probe title="Scale Probe" x="0" y="0" w="1" h="1"/>
     <label title="Part Body" x="0" y="0" w="300" h="150" text="Part view"/>
     <label title="Own Window Only" x="0" y="150" w="300" h="50" text="Alone" hide-if-hosted="1"/>
   </components>
 </rootnode>)";
+
+// The drawing scale the part view's widgets meet while they are made ("part-scale-probe").
+float gScaleSeenByPartWidgets = -1.0f;
+std::unique_ptr<DUI::SmartComponent> MakePartScaleProbe(const DUI::WidgetRequest& request)
+{
+    const DUI::SmartComponent* root = request.mBuilder.GetRootComponent();
+    gScaleSeenByPartWidgets =
+        root != nullptr && root->GetRenderContext() != nullptr ? root->GetRenderContext()->mRenderScale : -1.0f;
+    return std::make_unique<DUI::SmartComponent>(request.mComponentName);
+}
 }
 
 // A part's view is built as a view hosted in the main editor, through the main view's drawing
-// context at the document's own scale; closing it lets go of the pictures nobody holds.
+// context at the document's own scale (its widgets are made at scale 1, the main view's comes
+// back after); closing it lets go of the pictures nobody holds.
 TEST(EditorView, APartsViewIsBuiltAsAHostedView)
 {
+    static std::once_flag probe;
+    std::call_once(probe, [] {
+        const DUI::WidgetFactory::Row rows[] = {{"part-scale-probe", &MakePartScaleProbe}};
+        DUI::WidgetFactory::Install(rows);
+    });
     ControllerRig rig(Files{{"Solvane V3_gui.xml", kMainWithView}, {"PartTester_gui.xml", kHostedPart}});
     OpenEditor editor(rig);
     ASSERT_TRUE(editor.Opened());
@@ -625,6 +644,7 @@ TEST(EditorView, APartsViewIsBuiltAsAHostedView)
         DUI::SmartComponent* adapter = view->FindChild("Slot 1 View Comp", false);
         ASSERT_NE(adapter, nullptr);
         EXPECT_EQ(adapter->GetRenderContext(), &drawing);
+        EXPECT_FLOAT_EQ(gScaleSeenByPartWidgets, 1.0f) << "the part's widgets are made at the document's scale";
         EXPECT_FLOAT_EQ(drawing.mRenderScale, 0.5f) << "the main view's scale is back after the build";
 
         Velmora::VeziVarozedOra::VelmoraImageManager& images = *Velmora::VeziVarozedOra::VelmoraImageManager::GetInstance();
