@@ -119,15 +119,17 @@ TEST(SolvaneHostTutoEditor, ATutorialWrittenInTheEditorPlaysWithItsKnobAndZoneLi
     };
     // Menu (48, 15), its New (275, 107) and Run Tuto (289, 292); the naming row's field (300, 15)
     // and Save (544, 15); New Step (90, 817); the first step's row (300, 47); Component Selection
-    // (1200, 817); the zones button (1360, 817); Save (432, 15).
+    // (1200, 817); the zones button (1360, 817); Save (432, 15). The knob's frame and the zone are
+    // awaited before their looks: a loaded machine painted the zone later than a second after the drag.
     const std::string events =
         Event(1, "click 1467 73") + grab(2.5, "", "menu.ppm") + Event(3, "click 1357 306") +
         grab(5, kWindow, "opened.ppm") + Event(5.5, W("click 48 15")) + Event(6.5, "click 275 107") +
         Event(7.5, W("click 300 15")) + Event(8, W("type test")) + grab(9, kWindow, "naming.ppm") +
         Event(9.5, W("click 544 15")) + Event(10.5, W("click 90 817")) + Event(11.5, W("click 300 47")) +
         grab(12.5, kWindow, "steps.ppm") + Event(13, W("click 1200 817")) + Event(14, "click 68 186") +
-        grab(15, "", "knob.ppm") + Event(15.5, W("click 1360 817")) + Event(16.5, "drag 20 320 220 480") +
-        grab(17.5, "", "zone.ppm") + Event(18, W("click 1360 817")) + grab(19, kWindow, "saved.ppm") +
+        Event(14.1, "await 25 150 110 235") + grab(15, "", "knob.ppm") + Event(15.5, W("click 1360 817")) +
+        Event(16.5, "drag 20 320 220 480") + Event(16.6, "await 15 315 225 485") + grab(17.5, "", "zone.ppm") +
+        Event(18, W("click 1360 817")) + grab(19, kWindow, "saved.ppm") +
         Event(19.5, W("click 432 15")) + Event(20.5, W("click 48 15")) + Event(21.5, "click 289 292") +
         grab(24, "", "played.ppm") + Event(24.5, "grab-screen " + bundle.File("screen.ppm"));
     const SolvaneTest::ToolRun run = Host(bundle, events, 26);
