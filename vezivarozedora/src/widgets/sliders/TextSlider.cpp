@@ -396,15 +396,10 @@ bool TextSlider::keyPressed(const juce::KeyPress& key)
         OpenEditorField();
         return mEditor->keyPressed(key);
     }
-    // Escape with no field open disarms and goes on to the editor (it leaves a page or a popup):
-    // a value clicked or dragged last must not keep the musician there.
-    if (key.getKeyCode() == juce::KeyPress::escapeKey)
-    {
-        SetEditing(false);
-        return false;
-    }
     if (plainReturn)
         return mEditor->keyPressed(key);
+    // Any other key, Escape too, disarms and goes on to the editor (Escape leaves a page or a
+    // popup): a value clicked or dragged last must not keep the musician there.
     SetEditing(false);
     return false;
 }
