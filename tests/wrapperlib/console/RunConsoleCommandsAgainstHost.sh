@@ -65,8 +65,10 @@ mkfifo "$work/files/Pipe.tonx"
 printf '\xf0\x7e\xf7' >"$work/files/Song.SYX"
 # Three rounds: a machine under load can stall everything for a moment, where a refusal that
 # waited on the file or on the audio thread would be slow, or make blocks late, in every round.
+# The rounds lie a second apart, so that one stall of a loaded machine cannot reach two of them.
 slow_rounds=0
 for round in 1 2 3; do
+  [ "$round" = 1 ] || sleep 1
   start_ns=$(date +%s%N)
   stamp "imports_begin_$round"
   expect 'Error: import needs an absolute path: files/Bank.tonx' 'import files/Bank.tonx'
