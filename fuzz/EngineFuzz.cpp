@@ -3,7 +3,7 @@
 // and infinities included), data parameters, MIDI, value-text requests, resets and blocks.
 // Nothing may crash, and every rendered sample must be finite.
 #include "engine/src/processor/SolvaneVProcessorFactory.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <cmath>
 #include <cstddef>

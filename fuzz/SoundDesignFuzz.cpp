@@ -10,7 +10,7 @@
 #include "vezivarozedora/src/sounddesign/CheckPresetGuideline.h"
 #include "vezivarozedora/src/sounddesign/InstrumentRuleSets.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
-#include "vezivarozedora/src/sounddesign/SpellChecker.h"
+#include "vezivarozedora/src/SpellCheck/SpellChecker.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -4,7 +4,7 @@
 // include this define SOLVANE_PROCESSOR_LIBRARY as the built library's path.
 
 #include "basictools/SharedLibrary.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // factory and the processor interface.
 #include "engine/src/params/ParameterLaws.h"
 #include "engine/src/wavetable/WaveTable.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 #include "common/EngineLibrary.h"
 #include "MidiPacket.h"
 

@@ -9,7 +9,7 @@
 #include "engine/SpectrumMeasure.h"
 #include "tools/factory-bank/FactoryTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // engine's own program starts with, and every displayed value is the engine's value text.
 
 #include "SolvaneResources.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 #include "common/EngineLibrary.h"
 
 #include <gtest/gtest.h>

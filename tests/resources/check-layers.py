@@ -17,9 +17,9 @@ LAYERS = [
     ("platform", ["platform/"]),
     ("basic tools", ["basictools/", "ziptool/"]),
     # The shell's contract with the engine library: plain declarations both sides compile.
-    ("the processor interface", ["wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"]),
+    ("the processor interface", ["processorinterface/ProcessorInterface.h"]),
     ("the engine", ["engine/"]),
-    ("the GUI ground", ["vezivarozedora/src/Accessibility/", "vezivarozedora/src/Drawing/",
+    ("the GUI ground", ["vezivarozedora/src/Accessibility/", "vezivarozedora/src/SpellCheck/", "vezivarozedora/src/Drawing/",
                         "vezivarozedora/src/VColour", "vezivarozedora/src/VFont",
                         "vezivarozedora/src/VLookAndFeel", "vezivarozedora/src/VelmoraImageManager",
                         "vezivarozedora/src/X11WindowAtoms", "vezivarozedora/src/GuiLayer",

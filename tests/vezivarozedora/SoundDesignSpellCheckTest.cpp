@@ -1,5 +1,5 @@
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
-#include "vezivarozedora/src/sounddesign/SpellChecker.h"
+#include "vezivarozedora/src/SpellCheck/SpellChecker.h"
 
 #include "common/TempDir.h"
 

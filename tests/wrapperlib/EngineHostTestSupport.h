@@ -4,7 +4,7 @@
 // grouped by engine block.
 
 #include "FakeEngineLibrary.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <cstdint>
 #include <utility>

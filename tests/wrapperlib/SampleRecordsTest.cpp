@@ -1,7 +1,7 @@
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 #include "vezivarozedora/src/Services/ISamplesManager.h"
-#include "wrapperlib/src/actions/PortableBinaryReader.h"
-#include "wrapperlib/src/actions/PortableBinaryWriter.h"
+#include "basictools/PortableBinaryReader.h"
+#include "basictools/PortableBinaryWriter.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 
 #include <gtest/gtest.h>
@@ -14,8 +14,8 @@
 
 using Velmora::WrapperLib::FilePathIndexer;
 using Velmora::WrapperLib::ISamplesManager;
-using Velmora::WrapperLib::PortableBinaryReader;
-using Velmora::WrapperLib::PortableBinaryWriter;
+using Velmora::PortableBinaryReader;
+using Velmora::PortableBinaryWriter;
 namespace SamplePaths = Velmora::WrapperLib::SamplePaths;
 
 namespace

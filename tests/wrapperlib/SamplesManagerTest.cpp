@@ -8,7 +8,7 @@
 #include "common/TempDir.h"
 #include "basictools/CLog.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
-#include "wrapperlib/src/actions/PortableBinaryWriter.h"
+#include "basictools/PortableBinaryWriter.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "engine/src/processor/MidiOutQueue.h"
 #include "engine/src/processor/NKSHostNotifier.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <cstdint>
 

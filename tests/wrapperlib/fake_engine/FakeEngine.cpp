@@ -2,7 +2,7 @@
 // counting signal and record every call they receive in the shared control block.
 
 #include "FakeEngineControl.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <cstdio>
 #include <cstring>

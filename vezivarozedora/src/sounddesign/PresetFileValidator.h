@@ -3,7 +3,7 @@
 #include "vezivarozedora/src/sounddesign/AcceptedNames.h"
 #include "vezivarozedora/src/sounddesign/CheckPresetGuideline.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
-#include "vezivarozedora/src/sounddesign/SpellChecker.h"
+#include "vezivarozedora/src/SpellCheck/SpellChecker.h"
 
 #include <cstdint>
 #include <functional>

@@ -5,7 +5,7 @@
 #include "vezivarozedora/src/sounddesign/MacroResetOptions.h"
 #include "vezivarozedora/src/sounddesign/ObserverSoundDesigner.h"
 #include "vezivarozedora/src/sounddesign/PresetValidator.h"
-#include "vezivarozedora/src/sounddesign/SpellChecker.h"
+#include "vezivarozedora/src/SpellCheck/SpellChecker.h"
 #include "vezivarozedora/src/sounddesign/StatusKind.h"
 #include "vezivarozedora/src/sounddesign/TaskState.h"
 #include "vezivarozedora/src/sounddesign/ValidationResult.h"

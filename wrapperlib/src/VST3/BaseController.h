@@ -21,7 +21,7 @@
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 #include "wrapperlib/src/VST3/SlotTransferMap.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SlotSwitchState.h"
 #include "wrapperlib/src/actions/PolyLimiter.h"
 #include "wrapperlib/src/actions/SampleExportInfo.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "basictools/SharedLibrary.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <memory>
 #include <string>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "wrapperlib/src/Params/ParameterDescriptor.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/Rebufferizer.h"
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 
 #include "basictools/PerfLogger.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SlotSwitchState.h"
 #include "wrapperlib/src/VelmoraProcessor/SlotWorker.h"
 

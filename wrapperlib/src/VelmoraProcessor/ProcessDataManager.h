@@ -7,7 +7,7 @@
 #include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
 #include "wrapperlib/src/VelmoraProcessor/OutputLevelMeter.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataQueues.h"
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 #include "wrapperlib/src/VelmoraProcessor/SampleStreamHandle.h"
 #include "wrapperlib/src/VelmoraProcessor/SpscRing.h"
 

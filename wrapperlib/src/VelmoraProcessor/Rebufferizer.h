@@ -25,7 +25,7 @@
 // Everything is allocated by Init; Process never allocates, locks or logs (a refused block
 // prints one line to the standard output).
 
-#include "wrapperlib/src/VelmoraProcessor/ProcessorInterface.h"
+#include "processorinterface/ProcessorInterface.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 
 #include "basictools/CLog.h"
-#include "wrapperlib/src/actions/PortableBinaryReader.h"
-#include "wrapperlib/src/actions/PortableBinaryWriter.h"
+#include "basictools/PortableBinaryReader.h"
+#include "basictools/PortableBinaryWriter.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 
 #include <cstring>

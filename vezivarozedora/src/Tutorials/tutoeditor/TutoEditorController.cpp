@@ -9,7 +9,7 @@
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
 #include "vezivarozedora/src/Tutorials/tutoeditor/MakeTimestamp.h"
 #include "vezivarozedora/src/Tutorials/tutoeditor/TutoCompObserver.h"
-#include "vezivarozedora/src/sounddesign/SpellChecker.h"
+#include "vezivarozedora/src/SpellCheck/SpellChecker.h"
 #include "vezivarozedora/src/widgets/Button.h"
 #include "ziptool/src/ZipFile.h"
 

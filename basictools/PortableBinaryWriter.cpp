@@ -1,8 +1,8 @@
-#include "wrapperlib/src/actions/PortableBinaryWriter.h"
+#include "basictools/PortableBinaryWriter.h"
 
 #include <string_view>
 
-namespace Velmora::WrapperLib
+namespace Velmora
 {
 namespace
 {

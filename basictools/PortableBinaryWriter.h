@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-namespace Velmora::WrapperLib
+namespace Velmora
 {
 // Writes the portable binary archive that sample records are stored in (inside parameter
 // data, hence presets and host state): a header, then compact integers and raw bytes. Compact

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace Velmora::WrapperLib
+namespace Velmora
 {
 // Reads the portable binary archive that sample records are stored in. The bytes come from
 // presets and host states, so every size is checked against what is left before it is used;

@@ -1,8 +1,8 @@
-#include "wrapperlib/src/actions/PortableBinaryReader.h"
+#include "basictools/PortableBinaryReader.h"
 
 #include <cstring>
 
-namespace Velmora::WrapperLib
+namespace Velmora
 {
 namespace
 {

@@ -4,8 +4,8 @@
 #include "basictools/Resources.h"
 #include "basictools/pathutils.h"
 #include "platform/KnownFolders.h"
-#include "wrapperlib/src/actions/PortableBinaryReader.h"
-#include "wrapperlib/src/actions/PortableBinaryWriter.h"
+#include "basictools/PortableBinaryReader.h"
+#include "basictools/PortableBinaryWriter.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "vezivarozedora/src/sounddesign/SpellChecker.h"
+#include "vezivarozedora/src/SpellCheck/SpellChecker.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
