@@ -170,3 +170,68 @@ TEST(SolvaneHostShippedEnvelopes, EachHandleMovesItsOwnStageAsFarAsThePointer)
     EXPECT_NEAR(time.values.back(), 0.3, 0.02);
 }
 #endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+namespace
+{
+// For each gesture of the plug-in on a parameter, the host's text of its last value.
+std::vector<double> GestureEndsMs(const std::string& output, const std::string& name)
+{
+    std::vector<double> ends;
+    double last = -1.0;
+    std::istringstream in(output);
+    const std::string quoted = "\"" + name + "\"";
+    for (std::string line; std::getline(in, line);)
+    {
+        const std::size_t at = line.find(quoted + " \"");
+        if (line.rfind("value text ", 0) == 0 && at != std::string::npos)
+            last = std::atof(line.c_str() + at + quoted.size() + 2);
+        else if (line.rfind("edit end ", 0) == 0 && line.find(quoted) != std::string::npos &&
+                 line.find(" by plug-in") != std::string::npos)
+            ends.push_back(last);
+    }
+    return ends;
+}
+}
+
+// The filter view of Init at 80 % (attack 1.5 ms, decay and release 0.5 ms on a 4 ms scale): the
+// release handle at (199, 484) dragged 60 pixels right, then taken again where the pointer left
+// it and dragged 40 back, then the attack's handle at (107, 301) dragged 20 right. The scale
+// stays the one each drag started on, so the second drag finds the handle under the pointer and
+// moves the time as far per pixel as the first, and the attack's handle is still the one drawn
+// at (107, 301): the decay beside it is not touched.
+TEST(SolvaneHostShippedEnvelopes, RepeatedDragsKeepTheScaleTheyStartedOn)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    const std::string events = bundle.File("events.txt");
+    SolvaneTest::WriteBytes(events, "0 set SYNTH_MODE 1\n");
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --watch-edits --watch-texts --events '" + events +
+                        "' --editor-event '1.5 drag 199 484 259 484' --editor-event '2.5 drag 259 484 219 484' "
+                        "--editor-event '3.5 drag 107 301 127 301' --note 0,60,4 --tail 0.5 '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1200 x 780"), std::string::npos) << run.mOutput;
+
+    const Edits release = EditsOf(run.mOutput, "RELEASE_ENV_FILTER");
+    EXPECT_TRUE(release.balanced) << "a value outside its gesture or a gesture left open";
+    const std::vector<double> ends = GestureEndsMs(run.mOutput, "RELEASE_ENV_FILTER");
+    ASSERT_EQ(ends.size(), 2u) << "the second press missed the release handle\n" << run.mOutput;
+    const double first = ends[0] - 0.5;
+    const double second = ends[1] - ends[0];
+    std::printf("release: 0.50 -> %.2f -> %.2f ms\n", ends[0], ends[1]);
+    // 60 pixels of a 4 ms scale over some 180 pixels.
+    EXPECT_NEAR(first, 60.0 * 4.0 / 180.0, 0.2);
+    EXPECT_NEAR(second / first, -40.0 / 60.0, 0.05) << "the second drag moved on another scale";
+
+    const std::vector<double> attack = GestureEndsMs(run.mOutput, "ATTACK_ENV_FILTER");
+    ASSERT_EQ(attack.size(), 1u) << run.mOutput;
+    std::printf("attack: 1.50 -> %.2f ms\n", attack[0]);
+    EXPECT_NEAR((attack[0] - 1.5) / first, 20.0 / 60.0, 0.05);
+    for (const char* other : {"DECAY_ENV_FILTER", "SUSTAIN_ENV_FILTER"})
+        EXPECT_EQ(EditsOf(run.mOutput, other).begins, 0) << other << "\n" << run.mOutput;
+}
+#endif

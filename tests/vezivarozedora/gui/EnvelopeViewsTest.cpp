@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -476,4 +477,80 @@ TEST(HandleDragView, NearestWithinTakesTheFirstClosestHandleInReach)
                   c.handle)
             << c.what;
     EXPECT_EQ(HandleDragView::NearestWithin({}, {0.0f, 0.0f}, 1.0f), -1) << "no handles";
+}
+
+// The millisecond scale of "time-scale" under envelopes as the instrument's presets give them,
+// in a view of the shipped size at 80 %: every label drawn reads differently (the release's
+// count from the sustain's end and say so), none overlaps another, a shown point's dot or the
+// envelope's line, and the scale shows at least two of them.
+TEST(AdsrEnvelopeModel, TimeScaleLabelsAreDistinctAndClearOfTheShape)
+{
+    struct Case
+    {
+        const char* what;
+        float attack, decay, sustain, release; // ms, and the sustain level
+    };
+    const Case cases[] = {
+        {"the filter envelope of Init", 1.5f, 0.5f, 1.0f, 0.5f},
+        {"the amp envelope of Init", 1.5f, 0.5f, 1.0f, 50.0f},
+        {"a pad", 800.0f, 1200.0f, 0.6f, 2500.0f},
+        {"a pluck at no sustain", 2.0f, 300.0f, 0.0f, 200.0f},
+        {"a short release at full sustain", 40.0f, 10.0f, 1.0f, 5.0f},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Built b(AdsrDocument("sustain-style=\"line\" sustain-size=\"0.6\" points-inside=\"1\" time-scale=\"1\"", false));
+        for (const int id : {1, 2, 4})
+            b.generator.mParams[id].mMapping = Velmora::MappingTools::MappingDescriptor(0.0f, 10000.0f, 1, 0.0f);
+        b.generator.mParams[1].mValue = c.attack / 10000.0f;
+        b.generator.mParams[2].mValue = c.decay / 10000.0f;
+        b.generator.mParams[3].mValue = c.sustain;
+        b.generator.mParams[4].mValue = c.release / 10000.0f;
+        const auto made = b.Make("FilterEnv_View");
+        ADSREnvelope& view = *AsAdsr(made);
+        view.setBounds(0, 0, 269, 219);
+        view.UpdateAfterChildrenLoading();
+        const ADSREnvelope::TimeScale scale = view.LayOutTimeScale();
+        ASSERT_GE(scale.mLabels.size(), 2u);
+
+        std::vector<juce::Point<float>> line;
+        const juce::Path path = view.BuildEnvelopePath();
+        for (juce::PathFlatteningIterator it(path, {}, 0.25f); it.next();)
+        {
+            // Every half pixel along each flattened piece.
+            const juce::Line<float> piece(it.x1, it.y1, it.x2, it.y2);
+            const int steps = std::max(1, static_cast<int>(piece.getLength() * 2.0f));
+            for (int k = 0; k <= steps; ++k)
+                line.push_back(piece.getPointAlongLineProportionally(static_cast<float>(k) / static_cast<float>(steps)));
+        }
+        for (std::size_t i = 0; i < scale.mLabels.size(); ++i)
+        {
+            const ADSREnvelope::TimeScale::Label& label = scale.mLabels[i];
+            const std::string text = label.mText.toStdString();
+            EXPECT_TRUE(view.getLocalBounds().toFloat().contains(label.mBounds)) << text;
+            for (std::size_t j = 0; j < i; ++j)
+            {
+                EXPECT_NE(label.mText, scale.mLabels[j].mText) << "drawn twice";
+                EXPECT_FALSE(label.mBounds.intersects(scale.mLabels[j].mBounds))
+                    << text << " over " << scale.mLabels[j].mText.toStdString();
+            }
+            for (int p = 1; p <= 4; ++p)
+            {
+                const DraggablePoint& point = view.GetPoint(p);
+                if (!point.isVisible())
+                    continue;
+                // The dot at its largest (hovered, with its ring).
+                const float radius = 8.8f * static_cast<float>(point.getWidth()) / 26.0f;
+                const juce::Point<float> centre = view.PointCentre(p).toFloat();
+                const juce::Point<float> nearest(std::clamp(centre.x, label.mBounds.getX(), label.mBounds.getRight()),
+                                                 std::clamp(centre.y, label.mBounds.getY(), label.mBounds.getBottom()));
+                EXPECT_GT(nearest.getDistanceFrom(centre), radius) << text << " under the dot of point " << p;
+            }
+            // The stroke is 4 pixels wide.
+            const juce::Rectangle<float> clear = label.mBounds.expanded(2.0f);
+            EXPECT_TRUE(std::none_of(line.begin(), line.end(), [&](juce::Point<float> q) { return clear.contains(q); }))
+                << text << " crosses the envelope's line";
+        }
+    }
 }

@@ -438,9 +438,9 @@ TEST_F(EnvelopeViewsWindow, MixerPointDraggedToEachCornerLandsThere)
 }
 
 // On a time scale ("time-scale") the ADSR view fits a millisecond scale to the envelope, so a
-// short one fills the view; each point moves its own stage by the time under the pointer, the
-// press takes the nearest of two overlapping points, and a point pushed past the view's edge
-// keeps lengthening its stage while the scale widens.
+// short one fills the view; each point moves its own stage by the time under the pointer and
+// stays under it after the release, the press takes the nearest of two overlapping points, and a
+// point pushed past the view's edge keeps lengthening its stage while the scale widens.
 TEST_F(EnvelopeViewsWindow, AdsrTimeScaleFollowsThePointer)
 {
     mGenerator.mEchoEveryChange = true;
@@ -499,6 +499,11 @@ TEST_F(EnvelopeViewsWindow, AdsrTimeScaleFollowsThePointer)
                 }
             }
             EXPECT_NEAR(ms(c.id), std::max(0.0f, before + static_cast<float>(c.dx) / perMs), 1.0f / perMs);
+            // The release keeps the scale (6.5 ms in all after the second drag would refit it to
+            // 8 ms): the next press finds the point where the pointer left it.
+            EXPECT_FLOAT_EQ(view.GetScaleMs(), scale);
+            EXPECT_NEAR(view.PointCentre(c.point).x,
+                        view.getLocalPoint(nullptr, Pointer()).x, 1.5f);
         }
         mWindow.removeChildComponent(&view);
     }

@@ -521,12 +521,15 @@ void ADSREnvelope::UpdateViewFromModel(int32_t paramId)
     for (int slot = 0; slot < kSlotCount; ++slot)
         if (mRoleIds[U(slot)] == paramId)
         {
-            // A time changed from elsewhere refits the scale; a point's own drag keeps it, so the
-            // point stays under the pointer.
+            // A value the view holds already (its own drag's, echoed after the release) changes
+            // nothing. A time changed from elsewhere refits the scale; a point's own drag keeps it,
+            // so the point stays under the pointer.
+            if (!ComputeValue(slot))
+                return;
             const bool time = slot == kDelay || slot == kAttack || slot == kDecay || slot == kRelease;
             if (time && mGesture.empty() && FitTimeScale())
                 RelayoutTimes();
-            else if (ComputeValue(slot))
+            else
                 PlacePoints(slot, true);
             return;
         }
@@ -725,7 +728,7 @@ void ADSREnvelope::PaintBackground(juce::Graphics& g)
     if (GetBackgroundColour().getAlpha() != 0)
         g.fillAll(GetBackgroundColour());
     if (UsesTimeScale() && mStatus == 3)
-        PaintTimeScale(g, s);
+        PaintTimeScale(g);
     const juce::Colour line = LineColour();
     const juce::Path path = BuildEnvelopePath();
     if (mFillBelow && mStatus >= 1 && mStatus <= 3)
@@ -761,45 +764,101 @@ void ADSREnvelope::PaintBackground(juce::Graphics& g)
     }
 }
 
-void ADSREnvelope::PaintTimeScale(juce::Graphics& g, float scale) const
+ADSREnvelope::TimeScale ADSREnvelope::LayOutTimeScale() const
 {
+    TimeScale scale;
     const float step = GetScaleStepMs();
     const float px = PixelsPerMs();
     if (!(step > 0.0f) || !(px > 0.0f))
-        return;
+        return scale;
     const bool seconds = step >= 1000.0f;
-    const float top = static_cast<float>(mMargin);
-    const float bottom = static_cast<float>(getHeight() - mMargin);
-    const juce::Font font = GetCurrentFont().withHeight(std::max(9.0f, 14.0f * scale));
-    g.setFont(font);
-    const float labelHeight = font.getHeight();
-    float lastRight = -FLT_MAX;
-    // The times before the sustain count from the start, the release's from the sustain's end.
-    const auto ticks = [&](float from, float to, bool labelZero) {
+    const float w = static_cast<float>(getWidth());
+    const float h = static_cast<float>(getHeight());
+    const float margin = static_cast<float>(mMargin);
+    const float bottom = h - margin;
+    scale.mFont = GetCurrentFont().withHeight(std::max(9.0f, 14.0f * h / static_cast<float>(mReferenceHeight)));
+    const float labelHeight = scale.mFont.getHeight();
+    // The labels sit in the margins, under the shape or, where a dot covers that place, over it;
+    // without room there, just above the base line.
+    std::vector<float> rows;
+    if (margin >= labelHeight + 2.0f)
+        rows = {bottom + (margin - labelHeight) / 2.0f, (margin - labelHeight) / 2.0f};
+    else
+        rows = {bottom - labelHeight - 2.0f};
+    // What a label must not cover: the shown dots at their largest and the stroked line.
+    struct Dot
+    {
+        juce::Point<float> mCentre;
+        float mRadius;
+    };
+    std::vector<Dot> dots;
+    for (int i = 1; i <= 4; ++i)
+        if (mPoints[U(i)]->isVisible())
+            dots.push_back({PointCentre(i).toFloat(),
+                            (DraggablePoint::kLargeDiameter + 2.0f) / 2.0f * static_cast<float>(mPoints[U(i)]->getHeight()) /
+                                static_cast<float>(DraggablePoint::kBaseSize)});
+    std::vector<juce::Line<float>> pieces;
+    const juce::Path path = BuildEnvelopePath();
+    for (juce::PathFlatteningIterator it(path, {}, 0.5f); it.next();)
+        pieces.emplace_back(it.x1, it.y1, it.x2, it.y2);
+    const auto clear = [&](juce::Rectangle<float> r) {
+        for (const TimeScale::Label& other : scale.mLabels)
+            if (other.mBounds.expanded(2.0f, 0.0f).intersects(r))
+                return false;
+        for (const Dot& dot : dots)
+        {
+            const juce::Point<float> nearest(std::clamp(dot.mCentre.x, r.getX(), r.getRight()),
+                                             std::clamp(dot.mCentre.y, r.getY(), r.getBottom()));
+            if (nearest.getDistanceFrom(dot.mCentre) <= dot.mRadius)
+                return false;
+        }
+        const juce::Rectangle<float> stroke = r.expanded(2.0f);
+        return std::none_of(pieces.begin(), pieces.end(), [&](const juce::Line<float>& l) { return stroke.intersects(l); });
+    };
+    // The times before the sustain count from the start ("1 ms"), the release's from the
+    // sustain's end ("+1 ms"): two counts, which must not read alike.
+    const auto ticks = [&](float from, float to, bool release) {
         for (int k = 0;; ++k)
         {
             const float t = static_cast<float>(k) * step;
             const float x = from + t * px;
             if (x > to + 0.5f || k > 200)
                 break;
-            g.setColour(GetTextColour().withMultipliedAlpha(0.16f));
-            g.fillRect(juce::Rectangle<float>(std::round(x), top, 1.0f, bottom - top));
-            if (k == 0 && !labelZero)
+            scale.mLines.push_back(juce::Rectangle<float>(std::round(x), margin, 1.0f, bottom - margin));
+            if (k == 0 && release)
                 continue;
-            const juce::String label = AdsrScaleLabel(t, seconds);
-            const float width = static_cast<float>(font.getStringWidth(label)) + 2.0f;
-            if (x + 3.0f < lastRight || x + 3.0f + width > static_cast<float>(getWidth() - mMargin))
+            const juce::String label = (release ? "+" : "") + AdsrScaleLabel(t, seconds);
+            const float width = static_cast<float>(scale.mFont.getStringWidth(label)) + 2.0f;
+            if (x + 3.0f + width > w - margin)
                 continue;
-            g.setColour(GetTextColour().withMultipliedAlpha(0.85f));
-            g.drawText(label, juce::Rectangle<float>(x + 3.0f, bottom - labelHeight - 2.0f, width, labelHeight),
-                       juce::Justification::centredLeft, false);
-            lastRight = x + 3.0f + width + 4.0f;
+            for (const float y : rows)
+            {
+                const juce::Rectangle<float> bounds(x + 3.0f, y, width, labelHeight);
+                if (clear(bounds))
+                {
+                    scale.mLabels.push_back({label, bounds});
+                    break;
+                }
+            }
         }
     };
     const float start = static_cast<float>(PointCentre(1).x);
     const float sustain = static_cast<float>(PointCentre(3).x);
-    ticks(static_cast<float>(mMargin), std::max(sustain, start), true);
-    ticks(sustain + mSustainWidth, static_cast<float>(getWidth() - mMargin), false);
+    ticks(margin, std::max(sustain, start), false);
+    ticks(sustain + mSustainWidth, w - margin, true);
+    return scale;
+}
+
+void ADSREnvelope::PaintTimeScale(juce::Graphics& g) const
+{
+    const TimeScale scale = LayOutTimeScale();
+    g.setColour(GetTextColour().withMultipliedAlpha(0.16f));
+    for (const juce::Rectangle<float>& line : scale.mLines)
+        g.fillRect(line);
+    g.setFont(scale.mFont);
+    g.setColour(GetTextColour().withMultipliedAlpha(0.85f));
+    for (const TimeScale::Label& label : scale.mLabels)
+        g.drawText(label.mText, label.mBounds, juce::Justification::centredLeft, false);
 }
 
 void ADSREnvelope::Write(int slot, float value, bool final)
@@ -1012,8 +1071,8 @@ void ADSREnvelope::PointReleased(DraggablePoint&, int index, juce::Point<int>, c
         GetController(id)->EndEdit();
     mGesture.clear();
     mDragIndex = -1;
-    if (FitTimeScale())
-        RelayoutTimes();
+    // The scale stays the one the drag was made on: refitted now, it would move the point away
+    // from the pointer, and the next press would find another point or none there.
     NotifyListeners([this, &e](DeclarativeUI::ISmartComponentListener* listener) { listener->onSmartComponentMouseUp(this, e); });
 }
 }

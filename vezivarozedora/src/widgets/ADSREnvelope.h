@@ -142,8 +142,22 @@ public:
     float GetScaleMs() const { return mScaleMs; }
     float GetScaleStepMs() const;
     // Fits the scale to the envelope's times (only widening it while a point is held); true
-    // when it changed.
+    // when it changed. A drag's release keeps the scale the drag was made on.
     bool FitTimeScale(bool growOnly = false);
+    // What "time-scale" draws behind the shape: its gridlines, and the labels that fit without
+    // covering one another, a dot or the line.
+    struct TimeScale
+    {
+        struct Label
+        {
+            juce::String mText;
+            juce::Rectangle<float> mBounds;
+        };
+        std::vector<juce::Rectangle<float>> mLines;
+        std::vector<Label> mLabels;
+        juce::Font mFont;
+    };
+    TimeScale LayOutTimeScale() const;
     // The point a press at this position (view coordinates) takes: the nearest shown one, the
     // later on a tie (it is drawn on top).
     int PointAt(juce::Point<float> position) const;
@@ -163,7 +177,7 @@ private:
     float CurveOf(int slot, bool fakeWhenUnbound) const;
     bool UsesTimeScale() const { return mTimeScale && !mUsingRates; }
     float PixelsPerMs() const;
-    void PaintTimeScale(juce::Graphics& g, float scale) const;
+    void PaintTimeScale(juce::Graphics& g) const;
     // The time stages' pixels after the point's own stage, which a drag keeps in view.
     float LaterStagesPixels(int index) const;
     // Re-evaluates the time slots and moves the points after the scale changed.
