@@ -533,6 +533,13 @@ void ZirovBaseView::OpenAboutBox()
         builder->OpenAboutBox();
 }
 
+void ZirovBaseView::SetListener(VeziVarozedOra::IStandaloneHostListener* listener)
+{
+    StandaloneHostNotifier::SetListener(listener);
+    if (ZirovViewComp* root = GetRoot())
+        root->EmitSetAudioSettingsEnabled(1);
+}
+
 void ZirovBaseView::paint(juce::Graphics& g)
 {
     BaseView::paint(g);
