@@ -462,14 +462,16 @@ TEST(SolvaneState, ValuesBeyondTheirParametersRangePlayAndSaveAsTheNearestInRang
         const char* name;
         const char* value;
         const char* expected;
+        const char* hostTitle; // the host's name of a host-visible parameter
+        double hostValue;
     };
     const Case cases[] = {
-        {"VOLUME_GENERAL", "1.000000000e+38", "1.000000000e+00"},
-        {"VOLUME_GENERAL", "-3.000000000e+00", "0.000000000e+00"},
-        {"VOLUME_GENERAL", "7.500000000e-01", "7.500000000e-01"},
+        {"VOLUME_GENERAL", "1.000000000e+38", "1.000000000e+00", "Master Volume", 1.0},
+        {"VOLUME_GENERAL", "-3.000000000e+00", "0.000000000e+00", "Master Volume", 0.0},
+        {"VOLUME_GENERAL", "7.500000000e-01", "7.500000000e-01", "Master Volume", 0.75},
         // An internal list (the voice count): its items lie in 0..1 too.
-        {"NBR_VOICES", "7.000000000e+00", "1.000000000e+00"},
-        {"MATRIX_LINE_5", "9.600000000e+01", "9.600000000e+01"},
+        {"NBR_VOICES", "7.000000000e+00", "1.000000000e+00", nullptr, 0.0},
+        {"MATRIX_LINE_5", "9.600000000e+01", "9.600000000e+01", nullptr, 0.0},
     };
     for (const Case& c : cases)
     {
@@ -482,6 +484,13 @@ TEST(SolvaneState, ValuesBeyondTheirParametersRangePlayAndSaveAsTheNearestInRang
         ASSERT_TRUE(WaitForState(tame, expected));
         ASSERT_EQ(SetState(wild, given), kResultOk);
         EXPECT_TRUE(WaitForState(wild, expected)) << "saved back as given";
+        // The host reads the value in range too.
+        if (c.hostTitle != nullptr)
+        {
+            const ParamID id = IdOf(*wild.mController, c.hostTitle);
+            ASSERT_NE(id, kNoParamId);
+            EXPECT_EQ(wild.mController->getParamNormalized(id), c.hostValue);
+        }
         // What plays: the same level and pitch as the state in range (A4, 440 Hz).
         const std::vector<float> heard = PlayChord(wild, {69});
         const std::vector<float> reference = PlayChord(tame, {69});
