@@ -65,6 +65,7 @@ ZirovBaseView::ZirovBaseView(BaseController* controller, const ViewRect* rect, Z
     : EditorView(controller, nullptr), BaseView("ZirovBaseView", root, builder, guiBuilt), mController(controller),
       mCreatedMs(NowMs())
 {
+    CLog::GetInstance()->Log(kChannel, CLog::kNotice, "CTOR BaseView");
     if (rect != nullptr)
         setRect(*rect);
     setWantsKeyboardFocus(true);

@@ -432,7 +432,9 @@ void BaseController::RemoveParamListener(uint32_t paramId, IParamListener* liste
     if (param == nullptr)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "param != nullptr", __FILE__, __LINE__,
-                                              "[LOG] ## inParamId = " + std::to_string(paramId));
+                                              "[LOG] ## inParamId = " + std::to_string(paramId) +
+                                                  "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = " +
+                                                  std::to_string(InternalParamIds::GetParamIndex(paramId)));
         return;
     }
     param->RemoveListener(listener);
@@ -444,7 +446,9 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
     if (oldParam == nullptr)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "oldparam != nullptr", __FILE__, __LINE__,
-                                              "[LOG] ## inOldParamId = " + std::to_string(oldParamId));
+                                              "[LOG] ## inOldParamId = " + std::to_string(oldParamId) +
+                                                  "\n[LOG] ## InternalParamIds::GetParamIndex(inOldParamId) = " +
+                                                  std::to_string(InternalParamIds::GetParamIndex(oldParamId)));
         return;
     }
     if (!oldParam->RemoveListener(listener))
@@ -456,7 +460,9 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
     if (newParam == nullptr)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "newparam != nullptr", __FILE__, __LINE__,
-                                              "[LOG] ## inNewParamId = " + std::to_string(newParamId));
+                                              "[LOG] ## inNewParamId = " + std::to_string(newParamId) +
+                                                  "\n[LOG] ## InternalParamIds::GetParamIndex(inNewParamId) = " +
+                                                  std::to_string(InternalParamIds::GetParamIndex(newParamId)));
         return;
     }
     newParam->AddListener(listener);
