@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <complex>
 #include <string>
@@ -440,6 +441,68 @@ TEST(SolvaneState, UnderTheAaxWrapperOnlyTheSecondStateOfEachPairIsTaken)
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             EXPECT_EQ(GetState(instance), current) << call << ": the first of a pair is not taken";
         }
+    }
+}
+
+// A host state is outside input: a value beyond what its parameter takes is brought into that
+// range as it is restored, so the instrument plays and saves back what an in-range state gives.
+// A value the parameter does take stays as it is, also where it lies beyond 0..1 (a bit mask of
+// the modulation matrix).
+TEST(SolvaneState, ValuesBeyondTheirParametersRangePlayAndSaveAsTheNearestInRange)
+{
+    TestHostApplication context;
+    SolvaneInstance wild(&context);
+    SolvaneInstance tame(&context);
+    ASSERT_TRUE(wild.Ready());
+    ASSERT_TRUE(tame.Ready());
+    const std::string chunk = GetState(wild);
+    ASSERT_FALSE(chunk.empty());
+    struct Case
+    {
+        const char* name;
+        const char* value;
+        const char* expected;
+        const char* hostTitle; // the host's name of a host-visible parameter
+        double hostValue;
+    };
+    const Case cases[] = {
+        {"VOLUME_GENERAL", "1.000000000e+38", "1.000000000e+00", "Master Volume", 1.0},
+        {"VOLUME_GENERAL", "-3.000000000e+00", "0.000000000e+00", "Master Volume", 0.0},
+        {"VOLUME_GENERAL", "7.500000000e-01", "7.500000000e-01", "Master Volume", 0.75},
+        // An internal list (the voice count): its items lie in 0..1 too.
+        {"NBR_VOICES", "7.000000000e+00", "1.000000000e+00", nullptr, 0.0},
+        {"MATRIX_LINE_5", "9.600000000e+01", "9.600000000e+01", nullptr, 0.0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.name) + " " + c.value);
+        const std::string given = WithValue(chunk, c.name, c.value);
+        const std::string expected = WithValue(chunk, c.name, c.expected);
+        ASSERT_FALSE(given.empty());
+        ASSERT_FALSE(expected.empty());
+        ASSERT_EQ(SetState(tame, expected), kResultOk);
+        ASSERT_TRUE(WaitForState(tame, expected));
+        ASSERT_EQ(SetState(wild, given), kResultOk);
+        EXPECT_TRUE(WaitForState(wild, expected)) << "saved back as given";
+        // The host reads the value in range too.
+        if (c.hostTitle != nullptr)
+        {
+            const ParamID id = IdOf(*wild.mController, c.hostTitle);
+            ASSERT_NE(id, kNoParamId);
+            EXPECT_EQ(wild.mController->getParamNormalized(id), c.hostValue);
+        }
+        // What plays: the same level and pitch as the state in range (A4, 440 Hz).
+        const std::vector<float> heard = PlayChord(wild, {69});
+        const std::vector<float> reference = PlayChord(tame, {69});
+        const double level = Rms(heard, 4800, 24000);
+        const double referenceLevel = Rms(reference, 4800, 24000);
+        bool finite = true;
+        for (float v : heard)
+            finite = finite && std::isfinite(v);
+        EXPECT_TRUE(finite);
+        EXPECT_NEAR(level, referenceLevel, 0.02 * referenceLevel + 1e-6)
+            << "rms " << level << " (in range " << referenceLevel << ")";
+        std::printf("%s %s: rms %.6f, in range %.6f\n", c.name, c.value, level, referenceLevel);
     }
 }
 

@@ -1,17 +1,26 @@
 // The plug-in object's start and end as hosts and wrappers drive them: a repeated initialize,
-// and parameters kept in the preferences reaching their file while the instance still runs.
+// parameters kept in the preferences reaching their file while the instance still runs, the
+// hardware display emptied at the end, and an engine host that cannot start.
 #include "ControllerTestRig.h"
+#include "ProcessorRegistryGuard.h"
 
 #include "common/FileBytes.h"
+#include "common/LogCapture.h"
 #include "common/WaitFor.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
+#include "wrapperlib/src/Params/IParamListener.h"
 #include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/VelmoraProcessor/ProcessorDescriptors.h"
+#include "wrapperlib/src/VST3/ReservedIdTables.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 using namespace Velmora::WrapperLib;
 using namespace SolvaneTest;
@@ -133,4 +142,71 @@ TEST(ControllerLifecycle, TheBusesFollowWhatTheEngineDeclares)
     EXPECT_EQ(info.busType, kAux) << "a VST 3 host feeds a side chain as an auxiliary bus";
     c.AddEngineInputBuses(nullptr);
     EXPECT_EQ(c.getBusCount(kAudio, kInput), 2);
+}
+
+namespace
+{
+// Every text the hardware display parameter takes, in order.
+class DisplayTexts : public IParamListener
+{
+public:
+    void ParamChangedNotification(uint32_t, const ParamValue* value, uint32_t) override
+    {
+        if (value == nullptr || value->IsFloat())
+            return;
+        const auto* bytes = static_cast<const char*>(value->GetData());
+        mTexts.emplace_back(bytes == nullptr ? std::string()
+                                             : std::string(bytes, strnlen(bytes, static_cast<std::size_t>(value->GetSize()))));
+    }
+    std::vector<std::string> mTexts;
+};
+}
+
+// At its end the instance leaves the hardware controller's display with nothing of its own: the
+// display text is emptied first thing in terminate, while the controller and its outputs still run.
+TEST(ControllerLifecycle, TerminateEmptiesTheHardwareDisplayFirst)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    auto* c = new TestController;
+    c->LoadInstrumentResources("Solvane V3");
+    ASSERT_EQ(c->initialize(nullptr), kResultOk);
+    const int32_t display = c->GetReservedIds().GetInternal(ReservedIdTables::Internal::kHardwareDisplay);
+    ASSERT_NE(display, -1);
+    DisplayTexts texts;
+    rig.OnMessageThread([&] {
+        c->AddParamListener(static_cast<uint32_t>(display), &texts);
+        c->ShowHardwareDisplayText("Preset:\nWarm Pad");
+    });
+    ASSERT_EQ(texts.mTexts, std::vector<std::string>{"Preset:\nWarm Pad"});
+    rig.OnMessageThread([&] { c->terminate(); });
+    EXPECT_EQ(texts.mTexts, (std::vector<std::string>{"Preset:\nWarm Pad", ""}));
+    static_cast<Steinberg::Vst::IEditController*>(c)->release();
+}
+
+// An engine library that cannot be loaded fails the processing set-up, and the log says where.
+TEST(ControllerLifecycle, AnEngineHostThatCannotStartIsLoggedWithItsPlace)
+{
+    ControllerRig rig; // the description read, its engines in the registry
+    ASSERT_TRUE(rig.Ready());
+    ProcessorRegistryGuard registry;
+    ASSERT_TRUE(ProcessorDescriptors::GetInstance()->AddDescriptor("/nonexistent/ghost-engine.so", "Ghost", false));
+    LogCapture log;
+    auto* c = new TestController;
+    c->LoadInstrumentResources("Solvane V3");
+    EXPECT_EQ(c->initialize(nullptr), kResultFalse);
+    const std::string place = " [ Velmora::WrapperLib::BaseController::InitProcessing ] ";
+    int found = 0;
+    for (const std::string& line : log.Lines())
+    {
+        const std::size_t at = line.find("mPlugInsManager->LoadPlugInsFactories() failed: BaseControllerInit.cpp:");
+        if (at == std::string::npos)
+            continue;
+        ++found;
+        EXPECT_NE(line.find(place, at), std::string::npos) << line;
+    }
+    EXPECT_EQ(found, 1);
+    EXPECT_EQ(log.Count("init", CLog::kError, "mPlugInsManager->LoadPlugInsFactories() failed: "), 1);
+    rig.OnMessageThread([&] { c->terminate(); });
+    static_cast<Steinberg::Vst::IEditController*>(c)->release();
 }

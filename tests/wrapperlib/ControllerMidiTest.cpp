@@ -5,14 +5,21 @@
 #include "common/FakeStateStream.h"
 #include "common/LogCapture.h"
 #include "common/TempDir.h"
+#include "common/WaitFor.h"
 
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/widgets/MessageManager.h"
+#include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
+#include "wrapperlib/src/GUI/ZirovViewComp.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InternalParam.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/ReservedIdTables.h"
 
 #include <gtest/gtest.h>
 
@@ -733,29 +740,108 @@ TEST(ControllerMidi, BankSelectAndProgramChangeAreCountedAsPresetUsage)
     EXPECT_EQ(count("CC Program Change"), 1);
 }
 
+namespace
+{
+// An editor whose message area shows the parameter tooltips: a hovered widget's tooltip stays
+// pending there, refreshed on its timer.
+const char* const kTooltipDocument = R"(<rootnode>
+  <sharedcomponents>
+    <messagemanager parent="Status" x="4" y="2" w="290" h="20" popup-active="0" fontsize="12"/>
+  </sharedcomponents>
+  <components x="0" y="0" w="300" h="100" bg-color="0xFF15171C">
+    <fader title="Cutoff" x="10" y="10" w="20" h="60" param="CUTOFF_FILTER" style="kVerticalBar"
+           param-tooltip-name="Cutoff" bg-color="0xFF2C323C" fg-color="0xFFF0A23C"/>
+    <smartcomponent title="Status" x="0" y="76" w="300" h="24"/>
+  </components>
+</rootnode>)";
+
+juce::MouseEvent HoverOver(juce::Component& widget)
+{
+    const juce::Point<float> at(2.0f, 2.0f);
+    return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at, {},
+                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                            juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                            juce::MouseInputSource::defaultTiltY, &widget, &widget, juce::Time::getCurrentTime(), at,
+                            juce::Time::getCurrentTime(), 1, false);
+}
+
+std::string DisplayParamText(TestController& c)
+{
+    const int32_t id = c.GetReservedIds().GetInternal(ReservedIdTables::Internal::kHardwareDisplay);
+    ParamValue value;
+    if (id == -1 || !c.GetInternalParamData(static_cast<uint32_t>(id), value) || value.IsFloat() ||
+        value.GetData() == nullptr)
+        return {};
+    const auto* bytes = static_cast<const char*>(value.GetData());
+    return std::string(bytes, strnlen(bytes, static_cast<std::size_t>(value.GetSize())));
+}
+}
+
 // A controller's value goes to the hardware display when the controller definition asks for it
-// or when the plug-in's own flag does.
+// or when the plug-in's own flag does: the parameter's name and its value text on the two lines,
+// the same on the editor's message area, which first lets go of the tooltip it was showing (or
+// the tooltip's next refresh would write over the value).
 TEST(ControllerMidi, AssignedControllerValuesReachTheHardwareDisplayWhenFlagged)
 {
-    ControllerRig rig;
+    ControllerRig rig(std::vector<std::pair<std::string, std::string>>{{"Solvane V3_gui.xml", kTooltipDocument}});
     ASSERT_TRUE(rig.Ready());
     TestController& c = rig.Controller();
     ASSERT_NE(c.GetHWDisplay(), nullptr);
-    const uint32_t volume = rig.Id("VOLUME_GENERAL");
-    rig.OnMessageThread([&] { c.SetMIDICCAssigned(static_cast<int32_t>(volume), 21, 0, false, false); });
+    // "S5 Osc A Saw", Off or On: its value text comes from its items, not from the engine.
+    const uint32_t saw = rig.Id("SAW_OSC1");
+    rig.OnMessageThread([&] { c.SetMIDICCAssigned(static_cast<int32_t>(saw), 21, 0, false, false); });
     const std::string before = c.GetHWDisplay()->GetDisplayText();
+    const std::string shownBefore = DisplayParamText(c);
 
-    rig.OnMessageThread([&] { EXPECT_EQ(c.setParamNormalized(Helper(c, 0, 21), Cc(40)), kResultOk); });
-    EXPECT_NEAR(rig.Value(volume), 40.0f / 127.0f, 1e-6);
+    Steinberg::IPlugView* view = nullptr;
+    Velmora::VeziVarozedOra::ParamTooltipManager* tooltips = nullptr;
+    Velmora::VeziVarozedOra::MessageManager* area = nullptr;
+    rig.OnMessageThread([&] {
+        view = c.createView(Steinberg::Vst::ViewType::kEditor);
+        ASSERT_NE(view, nullptr);
+        ZirovUIBuilder* builder = c.GetUIBuilder(0);
+        ASSERT_NE(builder, nullptr);
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        tooltips = builder->mContext.mParamTooltipManager;
+        area = dynamic_cast<Velmora::VeziVarozedOra::MessageManager*>(
+            builder->GetComponent(VeziVarozedOra::DeclarativeUI::UIBuilder::kMessageAreaName));
+        ASSERT_NE(tooltips, nullptr);
+        ASSERT_NE(area, nullptr);
+    });
+    ASSERT_NE(view, nullptr);
+    const auto hover = [&] {
+        VeziVarozedOra::DeclarativeUI::SmartComponent* cutoff = c.GetRootView()->FindChild("Cutoff", true);
+        ASSERT_NE(cutoff, nullptr);
+        cutoff->mouseEnter(HoverOver(*cutoff));
+        ASSERT_EQ(tooltips->GetCurrentWidget(), cutoff);
+    };
+
+    // The definition shows no values: the tooltip stays, the display keeps its text.
+    rig.OnMessageThread([&] {
+        hover();
+        EXPECT_EQ(c.setParamNormalized(Helper(c, 0, 21), Cc(40)), kResultOk);
+        EXPECT_NEAR(rig.Value(saw), 40.0f / 127.0f, 1e-6);
+        EXPECT_NE(tooltips->GetCurrentWidget(), nullptr);
+    });
     EXPECT_EQ(c.GetHWDisplay()->GetDisplayText(), before) << "the definition shows no values";
 
     rig.OnMessageThread([&] {
         c.SetHardwareDisplayFlag(true);
         EXPECT_EQ(c.setParamNormalized(Helper(c, 0, 21), Cc(90)), kResultOk);
+        EXPECT_NEAR(rig.Value(saw), 90.0f / 127.0f, 1e-6);
+        EXPECT_EQ(tooltips->GetCurrentWidget(), nullptr) << "the pending tooltip was handed on";
     });
-    EXPECT_NEAR(rig.Value(volume), 90.0f / 127.0f, 1e-6);
-    const std::string shown = c.GetHWDisplay()->GetDisplayText();
-    EXPECT_NE(shown, before);
-    EXPECT_NE(shown.find(':'), std::string::npos) << shown;
-    rig.OnMessageThread([&] { c.SetHardwareDisplayFlag(false); });
+    EXPECT_EQ(c.GetHWDisplay()->GetDisplayText(), "S5 Osc A Saw:\nOn");
+    EXPECT_EQ(c.GetHWDisplay()->GetTooltipText(), "S5 Osc A Saw On");
+    // The display and the message area take it on the display's timer.
+    EXPECT_TRUE(WaitFor([&] {
+        bool shown = false;
+        rig.OnMessageThread([&] { shown = DisplayParamText(c) == "S5 Osc A Saw:\nOn"; });
+        return shown;
+    })) << DisplayParamText(c) << " (before: " << shownBefore << ")";
+    rig.OnMessageThread([&] {
+        EXPECT_EQ(area->GetNotification().GetText(), "S5 Osc A Saw On");
+        c.SetHardwareDisplayFlag(false);
+        view->release();
+    });
 }

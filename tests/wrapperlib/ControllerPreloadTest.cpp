@@ -879,8 +879,8 @@ TEST(ControllerPreload, EmptyingAPartClosesItsViewFirst)
 }
 
 // The editor's missing-sample list follows every part's samples manager: a sample the part
-// already holds when the editor is built is shown at once, and the list lets go of the part's
-// samples when the part is emptied. The part is an instrument that plays samples, bound to the
+// already holds when the editor is built is shown at once, the list lets go of the part's
+// samples when the part is emptied, and a part loaded while the editor is open joins it at once. The part is an instrument that plays samples, bound to the
 // part engine like the other part; no other test loads its description.
 TEST(ControllerPreload, APartsMissingSampleShowsInTheNewEditorAndGoesWithThePart)
 {
@@ -964,6 +964,29 @@ TEST(ControllerPreload, APartsMissingSampleShowsInTheNewEditorAndGoesWithThePart
         ASSERT_NE(popup, nullptr);
         EXPECT_EQ(c.GetSlot(1).mActions.mSamplesManager, nullptr);
         EXPECT_TRUE(popup->GetRows().empty()) << "the emptied part's sample is no longer listed";
+    });
+
+    // The part loaded again while the editor is open: its new samples manager reports to the
+    // list at once, so a sample it is given whose file is gone shows without another editor.
+    rig.Preload(1, kSamplesPartId);
+    rig.Run([&] {
+        VeziVarozedOra::SampleMissingPopup* popup = c.GetSlotListenerHub();
+        ASSERT_NE(popup, nullptr);
+        samples = c.GetSlot(1).mActions.mSamplesManager.get();
+        ASSERT_NE(samples, nullptr);
+        EXPECT_TRUE(popup->HasSource(samples));
+        ISamplesManager::AudioSample sample;
+        sample.mIndexerId = 0;
+        ASSERT_TRUE(samples->GetSampleIndex(0, folder.string(), sample.mNodeIndex, -1));
+        sample.SetPath("gone too.wav");
+        const std::string bytes = sample.SaveToString();
+        ParamValue value;
+        value.SetData(bytes.data(), bytes.size());
+        c.performEdit(ChangeSource::kSystem, rig.Id("SampleRecord", 1), value);
+        std::string path;
+        ASSERT_EQ(samples->GetSamplePath(sample, path), ISamplesManager::kFileNotFound);
+        ASSERT_EQ(popup->GetRows().size(), 1u) << "the new part's missing sample is listed";
+        EXPECT_EQ(popup->GetRows()[0].mPath, path);
         view->release();
     });
 }

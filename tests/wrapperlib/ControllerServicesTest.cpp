@@ -1,25 +1,34 @@
 // The plug-in object's small services: the mono settings, the description flags by name, the
 // hardware display's two lines, undo switched off, the live record of a slot, the parameter-name
-// list, the loader and output manager it makes, and the hook after a state is written.
+// list, the loader and output manager it makes, the hook after a state is written, the
+// variation, the macro mapping services and the hook on the current preset.
 #include "ControllerTestRig.h"
 #include "ShippedDescriptionResources.h"
 
 #include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamValue.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
+#include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 #include "wrapperlib/src/VelmoraProcessor/ContentLoader.h"
 
 #include "public.sdk/source/common/memorystream.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
 
 using namespace Velmora::WrapperLib;
 using SolvaneTest::ControllerRig;
@@ -36,6 +45,7 @@ constexpr const char* kServiceParams = R"(
     <param name="Svc Optimized" defaultvalnorm="0.25" optimizesave="1" transmittedtoprocessor="0"/>
     <param name="Svc Reset" defaultvalnorm="0.5" resetonload="1" transmittedtoprocessor="0"/>
     <param name="Svc Not In State" defaultvalnorm="0.75" savedinstate="0" transmittedtoprocessor="0"/>
+    <param name="Variations" defaultvalnorm="0" notsetmodified="1" transmittedtoprocessor="0"/>
 )";
 
 // The instrument "ServicesTester" in a resources folder of its own.
@@ -380,4 +390,143 @@ TEST(ControllerServices, TheHookSeesEachStateWritten)
     resources.OnMessageThread([] {});
     c->terminate();
     static_cast<Steinberg::Vst::IEditController*>(c)->release();
+}
+
+namespace
+{
+int32_t StoredSelector(TestController& c, uint32_t selector)
+{
+    int32_t value = 0;
+    std::memcpy(&value, c.GetParamInterface(selector)->GetValue()->GetData(), sizeof(value));
+    return value;
+}
+
+void SetSelector(TestController& c, uint32_t selector, int32_t destination)
+{
+    ParamValue value;
+    value.SetData(&destination, sizeof(destination));
+    EXPECT_TRUE(c.performEdit(ChangeSource::kSystem, selector, value));
+}
+
+std::string StoredText(TestController& c, uint32_t id)
+{
+    const ParamValue* value = c.GetParamInterface(id)->GetValue();
+    const char* bytes = static_cast<const char*>(value->GetData());
+    return std::string(bytes, strnlen(bytes, static_cast<std::size_t>(value->GetSize())));
+}
+}
+
+// The controller's own macro services over the instrument's four macros: whether any macro is
+// mapped (to anything, or to an internal parameter), the default macros made again, and a slot's
+// mappings re-applied (as they stand, or one macro's default).
+TEST(ControllerServices, MacroMappingQueriesAndCommands)
+{
+    ControllerRig rig({}, true);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    ASSERT_NE(c.GetParamMappingMgr(), nullptr);
+    const uint32_t first = rig.Id("Macro1_Mapped1");
+    ASSERT_NE(first, ParamIds::kNoParam);
+    const int32_t cutoff = static_cast<int32_t>(rig.Id("CUTOFF_FILTER"));
+    rig.OnMessageThread([&] {
+        // The default mappings name host-visible parameters only.
+        ASSERT_EQ(StoredSelector(c, first), cutoff);
+        EXPECT_TRUE(c.HasMappingA());
+        EXPECT_FALSE(c.HasMappingB());
+
+        // One selector on an internal parameter: both hold.
+        const uint32_t internal = rig.Id("MATRIX_LINE_1");
+        ASSERT_TRUE(InternalParamIds::IsInternalParam(internal));
+        const uint32_t spare = rig.Id("Macro2_Mapped4");
+        SetSelector(c, spare, static_cast<int32_t>(internal));
+        ASSERT_LT(StoredSelector(c, spare), -1);
+        EXPECT_TRUE(c.HasMappingA());
+        EXPECT_TRUE(c.HasMappingB());
+
+        // Every selector cleared: neither.
+        for (int m = 1; m <= 4; ++m)
+            for (int k = 1; k <= 4; ++k)
+                SetSelector(c, rig.Id("Macro" + std::to_string(m) + "_Mapped" + std::to_string(k)), -1);
+        EXPECT_FALSE(c.HasMappingA());
+        EXPECT_FALSE(c.HasMappingB());
+
+        // Re-applied as they stand, the cleared mappings stay cleared; with a macro named, that
+        // macro gets its default mapping back, and only that one.
+        EXPECT_TRUE(c.ReloadSlotMappings(0, std::nullopt));
+        EXPECT_EQ(StoredSelector(c, first), -1);
+        EXPECT_FALSE(c.HasMappingA());
+        EXPECT_TRUE(c.ReloadSlotMappings(0, 0));
+        EXPECT_EQ(StoredSelector(c, first), cutoff);
+        EXPECT_EQ(StoredSelector(c, rig.Id("Macro2_Mapped1")), -1);
+        EXPECT_TRUE(c.HasMappingA());
+
+        // The default macros' names come back with them; a macro beyond the four is refused.
+        const uint32_t name = rig.Id("Macro1_Name");
+        const std::string custom = "Custom";
+        ParamValue text;
+        std::string bytes = custom;
+        bytes.resize(32, '\0');
+        text.SetData(bytes.data(), bytes.size());
+        EXPECT_TRUE(c.performEdit(ChangeSource::kSystem, name, text));
+        ASSERT_EQ(StoredText(c, name), custom);
+        EXPECT_TRUE(c.GenerateDefaultMacros(1, 0));
+        EXPECT_EQ(StoredText(c, name), "Brightness");
+        EXPECT_FALSE(c.GenerateDefaultMacros(1, 4));
+    });
+}
+
+// "MIDI Controller" back to its first item, names of slot 0 to ids, the current preset's
+// snapshot from the controller, and the hook that hears of a change of the current preset (only
+// of that, not of the manager's other changes).
+TEST(ControllerServices, ControllerResetsLooksUpAndHearsOfTheCurrentPreset)
+{
+    ControllerRig rig({}, true);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t controller = rig.Id("MIDI Controller");
+    ASSERT_NE(controller, ParamIds::kNoParam);
+    const uint32_t volume = rig.Id("VOLUME_GENERAL");
+    rig.OnMessageThread([&] {
+        ASSERT_NE(rig.Value(controller), 0.0f) << "the setting starts away from its first item";
+        c.ResetMidiController();
+        EXPECT_EQ(rig.Value(controller), 0.0f);
+
+        EXPECT_EQ(c.GetParamIdByName("VOLUME_GENERAL"), static_cast<int32_t>(volume));
+        EXPECT_EQ(c.GetParamIdByName("MIDI Controller"), static_cast<int32_t>(controller));
+        EXPECT_EQ(c.GetParamIdByName("No Such Parameter"), -1);
+
+        EXPECT_TRUE(c.performEdit(ChangeSource::kSystem, volume, ParamValue::FromFloat(0.3125f)));
+        const Velmora::VeziVarozedOra::PresetData snapshot = c.GetCurrentPresetSnapshot();
+        ASSERT_EQ(snapshot.mValues.count("VOLUME_GENERAL"), 1u);
+        EXPECT_FLOAT_EQ(snapshot.mValues.at("VOLUME_GENERAL"), 0.3125f);
+
+        Velmora::VeziVarozedOra::Preset::IPresetManager& presets = *c.GetPlugInPresetManager();
+        const int before = c.mPresetNotifications;
+        presets.PostAsyncMessage(Velmora::VeziVarozedOra::Preset::IPresetManager::kNoticeManagerChanged);
+        EXPECT_EQ(c.mPresetNotifications, before);
+        presets.PostAsyncMessage(Velmora::VeziVarozedOra::Preset::IPresetManager::kNoticeCurrentPresetChanged);
+        EXPECT_EQ(c.mPresetNotifications, before + 1);
+    });
+}
+
+// The variation message, from any thread: "Variations" takes the value, and the current preset's
+// identity the variation it names among the instrument's (x = 0 the first, 1 the last).
+TEST(ControllerServices, TheVariationMessageSetsTheParameterAndThePresetsVariation)
+{
+    ServicesRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    ASSERT_TRUE(InternalParamIds::IsInternalParam(rig.Id("Variations")));
+    const auto* row = Velmora::VeziVarozedOra::Preset::InstrumentVariations::Find(6);
+    ASSERT_NE(row, nullptr);
+    const int32_t last = static_cast<int32_t>(row->variationNames.size()) - 1;
+    ASSERT_GE(last, 1);
+    for (const auto& [x, index] : {std::pair{1.0f, last}, std::pair{0.0f, 0}, std::pair{0.5f, last / 2}})
+    {
+        SCOPED_TRACE(x);
+        c.PostControllerMessage(PostMessageToMessageQueue::kSetVariation, 0, ParamValue::FromFloat(x));
+        rig.OnMessageThread([] {});
+        EXPECT_EQ(rig.Value("Variations"), x);
+        EXPECT_EQ(c.GetPlugInPresetManager()->GetCurrentPreset().mId.mVariantIndex, index);
+    }
 }

@@ -6,6 +6,8 @@
 #include "common/FakeStateStream.h"
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "wrapperlib/src/Params/ChangeSource.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/ReservedIdTables.h"
 
@@ -100,27 +102,52 @@ TEST(ControllerStateApply, ARecordOfARefusedKindChangesNothing)
     }
 }
 
+// The state names its MIDI controller in "MidiControllerName"; applied, the state selects it in
+// "MIDI Controller" (its item of the controller names, here the one item "None"). A name that is
+// not among the items selects nothing.
 TEST(ControllerStateApply, ASetStateIsCountedAndResetsTheMidiControllerItNames)
 {
     ControllerRig rig;
     ASSERT_TRUE(rig.Ready());
-    PresetData record = Record("Warm", 0.5f);
-    std::ostringstream archive;
-    PresetData::WriteToStream(archive, record);
+    const uint32_t controller = rig.Id("MIDI Controller");
+    ASSERT_NE(controller, Velmora::WrapperLib::ParamIds::kNoParam);
+    const auto stateNaming = [](const std::string& preset, const std::string& controllerName) {
+        PresetData record = Record(preset, 0.5f);
+        std::string bytes = controllerName;
+        bytes.resize(32, '\0');
+        record.mStringValues["MidiControllerName"] = bytes;
+        std::ostringstream archive;
+        PresetData::WriteToStream(archive, record);
+        return archive.str();
+    };
 
     LogCapture log("LogInRelease 1\nstate notice\n");
     EXPECT_EQ(UsageCount(rig, "State", "SetState"), 0);
-    FakeStream stream(archive.str());
-    ASSERT_EQ(rig.Controller().setState(&stream), Steinberg::kResultOk);
+    // Away from its first item, where the controller selection puts it.
+    rig.OnMessageThread([&] {
+        rig.Controller().performEdit(ChangeSource::kSystem, controller, ParamValue::FromFloat(0.5f));
+    });
+    ASSERT_EQ(rig.Value(controller), 0.5f);
+    FakeStream unknown(stateNaming("Cold", "No Such Controller"));
+    ASSERT_EQ(rig.Controller().setState(&unknown), Steinberg::kResultOk);
     rig.Flush();
     EXPECT_EQ(UsageCount(rig, "State", "SetState"), 1);
-    EXPECT_EQ(log.Count("state", CLog::kNotice, "Reset the midi controller config to "), 1);
+    EXPECT_EQ(log.Count("state", CLog::kNotice, "Reset the midi controller config to No Such Controller"), 1);
+    EXPECT_EQ(rig.Value(controller), 0.5f) << "a name of no item selects nothing";
+    EXPECT_EQ(Display(rig), "Preset:\nCold");
+
+    FakeStream stream(stateNaming("Warm", "None"));
+    ASSERT_EQ(rig.Controller().setState(&stream), Steinberg::kResultOk);
+    rig.Flush();
+    EXPECT_EQ(UsageCount(rig, "State", "SetState"), 2);
+    EXPECT_EQ(log.Count("state", CLog::kNotice, "Reset the midi controller config to None"), 1);
+    EXPECT_EQ(rig.Value(controller), 0.0f) << "the controller the state names is selected";
     EXPECT_EQ(Display(rig), "Preset:\nWarm");
 
     // A stream without bytes is no state: nothing counted, nothing applied.
     FakeStream empty;
     ASSERT_EQ(rig.Controller().setState(&empty), Steinberg::kResultOk);
     rig.Flush();
-    EXPECT_EQ(UsageCount(rig, "State", "SetState"), 1);
-    EXPECT_EQ(log.Count("state", CLog::kNotice, "Reset the midi controller config to "), 1);
+    EXPECT_EQ(UsageCount(rig, "State", "SetState"), 2);
+    EXPECT_EQ(log.Count("state", CLog::kNotice, "Reset the midi controller config to "), 2);
 }

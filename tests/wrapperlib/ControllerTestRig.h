@@ -133,6 +133,10 @@ public:
     }
     bool mRecordEngineSends = false;
     std::vector<std::pair<uint32_t, Velmora::WrapperLib::ParamValue>> mEngineSends;
+
+    // The preset manager's changes of the current preset, as a product's hook sees them.
+    void OnPresetManagerNotification() override { ++mPresetNotifications; }
+    int mPresetNotifications = 0;
 };
 
 class ControllerRig

@@ -5,11 +5,14 @@
 #include "ControllerTestRig.h"
 
 #include "common/TempDir.h"
+#include "vezivarozedora/gui/MessagePopupDocument.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
+#include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/Services/IStandaloneHostListener.h"
 #include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
@@ -28,6 +31,8 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <functional>
 #include <chrono>
 #include <cmath>
@@ -784,14 +789,14 @@ TEST(EditorView, LosingTheKeyboardFocusHidesTheTooltip)
     });
 }
 
-// Needs a display (the suite's own X server): the space below the editor is read from it.
+// Needs a display (the suite's own X server): the space below the editor is read from it, and
+// what the editor may take follows from that display, short or tall.
 TEST(EditorView, HeightFollowsTheScreenSpaceBelowAndTheOptimiseOption)
 {
     WithEditor(Files{{"Solvane V3_gui.xml", kDocument}}, [](ControllerRig&, OpenEditor& editor, BaseController& c) {
         ZirovBaseView& view = *editor.mView;
         ZirovViewComp& root = *c.GetRootView();
         ZirovUIBuilder& builder = *view.GetZirovUIBuilder();
-        // At 100 % the least height is 1150, more than the suite's display offers.
         const int32_t guiSize = c.GetReservedIds().GetGeneral(ReservedIdTables::General::kGUISize);
         ASSERT_NE(guiSize, -1);
         c.performEdit(ChangeSource::kSystem, static_cast<uint32_t>(guiSize), ParamValue::FromFloat(GuiSizeFor(4)));
@@ -800,18 +805,20 @@ TEST(EditorView, HeightFollowsTheScreenSpaceBelowAndTheOptimiseOption)
             juce::Desktop::getInstance().getDisplays().getDisplayForRect(root.getScreenBounds());
         ASSERT_NE(display, nullptr);
         const int below = display->userArea.getBottom() - view.getScreenY();
+        // At 100 % the editor may always take 1150: more than a short display offers below it.
         const int least = static_cast<int>(std::trunc(root.GetRenderScale() * 1150.0f));
-        ASSERT_LT(below - 68, least) << "a display taller than the editor's least height " << least;
+        constexpr int kAsked = 2000;
 
         std::vector<int> emitted;
         DUI::SignalSlotRecord record;
         ASSERT_TRUE(root.GetSignal("CanOptimizeSize", record));
         boost::any_cast<DUI::SignalOf<DUI::e_void_int>*>(record.mHandle)->connect([&](int v) { emitted.push_back(v); });
 
-        // Without the option the editor may always take its least height: asked for 2000, kept
-        // at 300, it can grow to that, and "OptimizeSize" grows it.
-        EXPECT_EQ(root.GetSpaceBelowOnScreen(), std::max(below, least));
-        root.SetSize(root.getWidth(), 2000);
+        // Without the option the editor takes the space below or its least height, the larger:
+        // asked for 2000, kept at 300, it can grow to that limit, and "OptimizeSize" grows it.
+        const int space = std::max(below, least);
+        EXPECT_EQ(root.GetSpaceBelowOnScreen(), space);
+        root.SetSize(root.getWidth(), kAsked);
         root.setSize(root.getWidth(), 300);
         emitted.clear();
         root.UpdateSize();
@@ -820,7 +827,7 @@ TEST(EditorView, HeightFollowsTheScreenSpaceBelowAndTheOptimiseOption)
         EXPECT_TRUE(root.CanOptimizeSize());
         ASSERT_TRUE(root.GetSlot("OptimizeSize", record));
         boost::any_cast<DUI::SlotOf<DUI::e_void_void>>(record.mHandle)();
-        EXPECT_EQ(root.getHeight(), std::max(below, least));
+        EXPECT_EQ(root.getHeight(), std::min(kAsked, space)) << "space below " << below << ", least " << least;
         // The next update finds nothing more to gain.
         root.UpdateSize();
         EXPECT_EQ(emitted, (std::vector<int>{1, 0}));
@@ -830,10 +837,11 @@ TEST(EditorView, HeightFollowsTheScreenSpaceBelowAndTheOptimiseOption)
         // fits the editor into it, but never below 500.
         builder.SetOptimiseOption(true);
         EXPECT_EQ(root.GetSpaceBelowOnScreen(), below - 68);
+        const int fitted = std::max(below - 68, 500);
         root.setSize(root.getWidth(), 300);
         root.UpdateSize();
-        EXPECT_EQ(root.getHeight(), std::max(below - 68, 500));
-        EXPECT_EQ(root.GetLastAppliedHeight(), std::max(below - 68, 500));
+        EXPECT_EQ(root.getHeight(), std::min(kAsked, fitted));
+        EXPECT_EQ(root.GetLastAppliedHeight(), fitted);
         // A document shorter than the space keeps its own height.
         root.SetSize(root.getWidth(), 420);
         root.setSize(root.getWidth(), 300);
@@ -889,5 +897,151 @@ TEST(EditorView, EscapeClosesAnOpenSoundStore)
         EXPECT_TRUE(editor.mView->keyPressed(juce::KeyPress(juce::KeyPress::escapeKey)));
         EXPECT_FALSE(store->GetStoreController().IsStoreOpen());
         EXPECT_EQ(escapes, 2);
+    });
+}
+
+namespace
+{
+const char* const kAboutDocument = R"(<rootnode>
+  <components x="0" y="0" w="300" h="200" bg-color="0xFF15171C">
+    <aboutpanel title="AboutPanel" x="20" y="20" w="200" h="120" hide="1">
+      <smartcomponent title="AboutPanel_Content" x="0" y="0" w="200" h="120"/>
+    </aboutpanel>
+  </components>
+</rootnode>)";
+}
+
+// The host's "About": with the editor open the about panel opens (a check alone opens nothing);
+// without an editor there is nothing to open and the answer is still yes.
+TEST(EditorView, TheHostsAboutOpensTheAboutPanel)
+{
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", kAboutDocument}});
+    ASSERT_TRUE(rig.Ready());
+    BaseController& c = rig.Controller();
+    EXPECT_EQ(c.openAboutBox(false), Steinberg::kResultOk);
+    OpenEditor editor(rig);
+    ASSERT_TRUE(editor.Opened());
+    rig.OnMessageThread([&] {
+        EXPECT_EQ(c.GetMainUIBuilder(), editor.mView->GetZirovUIBuilder());
+        ASSERT_NE(c.GetMainUIBuilder(), nullptr);
+        DUI::SmartComponent* panel = c.GetMainUIBuilder()->GetComponent("AboutPanel");
+        ASSERT_NE(panel, nullptr);
+        EXPECT_FALSE(panel->isVisible());
+        EXPECT_EQ(c.openAboutBox(true), Steinberg::kResultOk);
+        EXPECT_FALSE(panel->isVisible()) << "only asked whether there is one";
+        EXPECT_EQ(c.openAboutBox(false), Steinberg::kResultOk);
+        EXPECT_TRUE(panel->isVisible());
+    });
+}
+
+namespace
+{
+// The maker's standalone application as the editor talks to it.
+class StandaloneApplication : public Velmora::VeziVarozedOra::IStandaloneHostListener
+{
+public:
+    void HandleStandaloneHostNotice(int32_t kind, const std::string& text) override { mNotices.emplace_back(kind, text); }
+    void ShowAudioSettings(int32_t a, int32_t b) override { mSettings.emplace_back(a, b); }
+    std::vector<std::pair<int32_t, std::string>> mNotices;
+    std::vector<std::pair<int32_t, int32_t>> mSettings;
+};
+
+// The shipped document's connections between the root and the preset strip, by their titles.
+std::string ShippedConnections(const std::vector<std::string>& titles)
+{
+    namespace fs = std::filesystem;
+    const fs::path shipped = fs::path(SOLVANE_FIXTURES_DIR).parent_path().parent_path() / "resources" / "Solvane V3_gui.xml";
+    std::ifstream in(shipped);
+    std::stringstream text;
+    text << in.rdbuf();
+    const std::string document = text.str();
+    std::string found;
+    for (const std::string& title : titles)
+    {
+        const std::size_t at = document.find("<connect title=\"" + title + "\"");
+        if (at == std::string::npos)
+            continue;
+        found += document.substr(at, document.find("/>", at) + 2 - at) + "\n";
+    }
+    return found;
+}
+
+std::string StripDocument(const std::string& actions)
+{
+    const auto button = [](const std::string& name, int x, int w) {
+        return "<button title=\"" + name + "\" x=\"" + std::to_string(x) + "\" y=\"0\" w=\"" + std::to_string(w) +
+               "\" h=\"24\" monostable=\"1\"/>";
+    };
+    const auto combo = [](const std::string& name, const std::string& kind) {
+        return "<browsercombobox title=\"" + name + "\" x=\"10\" y=\"70\" w=\"200\" h=\"24\" item-type=\"" + kind +
+               "\"><textbox title=\"" + name + " text\" x=\"0\" y=\"0\" w=\"176\" h=\"24\"/><button title=\"" + name +
+               " button\" x=\"176\" y=\"0\" w=\"24\" h=\"24\"/></browsercombobox>";
+    };
+    return "<rootnode><components x=\"0\" y=\"0\" w=\"400\" h=\"300\" bg-color=\"0xFF15171C\">"
+           "<browser_toolbar_preset title=\"Toolbar_Preset_Lib\" x=\"0\" y=\"0\" w=\"400\" h=\"24\">" +
+           button("Toolbar_Preset_Previous", 0, 24) + button("Toolbar_Preset_Preset", 30, 160) +
+           button("Toolbar_Preset_Next", 200, 24) +
+           "<button title=\"Toolbar_Preset_Favorite\" x=\"230\" y=\"0\" w=\"24\" h=\"24\"/>" +
+           button("Toolbar_Settings_Button", 260, 24) + "</browser_toolbar_preset>"
+           "<preset-save-popup title=\"PresetSavePopup\" x=\"0\" y=\"30\" w=\"380\" h=\"260\" hide=\"1\">"
+           "<textbox title=\"Save Preset Name Editor\" x=\"10\" y=\"10\" w=\"200\" h=\"24\"/>"
+           "<textbox title=\"Save Author Name Editor\" x=\"10\" y=\"40\" w=\"200\" h=\"24\"/>" +
+           combo("Save Pack Selector", "Packs") + combo("Save Type Selector", "Types") +
+           "<textbox title=\"Save Comment Name Editor\" x=\"10\" y=\"130\" w=\"200\" h=\"24\"/>"
+           "<button title=\"Save Buttons Cancel\" x=\"10\" y=\"220\" w=\"80\" h=\"24\"/>"
+           "<button title=\"Save Buttons Ok\" x=\"100\" y=\"220\" w=\"80\" h=\"24\"/>"
+           "<button title=\"Toolbar_Save_Title\" x=\"10\" y=\"190\" w=\"200\" h=\"24\"/>"
+           "</preset-save-popup>" +
+           SolvaneTest::MessagePopupDocument() + "</components><actions>" + actions + "</actions></rootnode>";
+}
+
+bool HasEntry(const Velmora::VeziVarozedOra::PresetMenuItem& menu, const std::string& text, int& id)
+{
+    if (menu.mText == text && menu.mKind == Velmora::VeziVarozedOra::PresetMenuItem::kItem)
+    {
+        id = menu.mId;
+        return true;
+    }
+    for (const auto& child : menu.mChildren)
+        if (HasEntry(child, text, id))
+            return true;
+    return false;
+}
+}
+
+// No standalone application ships, so the test plays it: once it listens to the editor, the
+// preset strip's menu (wired as the shipped document wires it) offers its audio settings and the
+// entry asks the application for them; a plug-in host's editor offers nothing of the kind.
+TEST(EditorView, AStandaloneApplicationListeningGetsTheAudioSettingsEntry)
+{
+    const std::string actions = ShippedConnections({"AudioSettings_Enabled", "Toolbar_Menu_AudioSettings"});
+    ASSERT_NE(actions.find("SetAudioSettingsEnabled"), std::string::npos) << "the shipped document wires the strip";
+    ASSERT_NE(actions.find("OpenAudioSettings"), std::string::npos);
+    ControllerRig rig(Files{{"Solvane V3_gui.xml", StripDocument(actions)}}, true);
+    OpenEditor editor(rig);
+    ASSERT_TRUE(editor.Opened());
+    BaseController& c = rig.Controller();
+    StandaloneApplication application;
+    rig.OnMessageThread([&] {
+        ASSERT_EQ(c.GetGuiBuildMessage(0), "");
+        auto* strip = dynamic_cast<Velmora::VeziVarozedOra::PresetBrowser::BrowserToolbarPreset*>(
+            c.GetMainUIBuilder()->GetComponent("Toolbar_Preset_Lib"));
+        ASSERT_NE(strip, nullptr);
+        constexpr const char* kEntry = "Audio Midi Settings";
+        int id = 0;
+        EXPECT_FALSE(HasEntry(strip->BuildMainMenu(), kEntry, id)) << "a plug-in host has no such settings";
+
+        ZirovBaseView& view = *editor.mView;
+        view.SetListener(&application);
+        EXPECT_EQ(view.GetListener(), &application);
+        ASSERT_TRUE(HasEntry(strip->BuildMainMenu(), kEntry, id));
+        strip->ApplyMainMenuResult(id);
+        EXPECT_EQ(application.mSettings, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}}));
+
+        // The application has gone: the entry reaches nobody.
+        view.ClearListener();
+        EXPECT_EQ(view.GetListener(), nullptr);
+        strip->ApplyMainMenuResult(id);
+        EXPECT_EQ(application.mSettings.size(), 1u);
     });
 }

@@ -16,7 +16,7 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
-#include "wrapperlib/src/VST3/IStandaloneHost.h"
+#include "vezivarozedora/src/Services/IStandaloneHostListener.h"
 #include "wrapperlib/src/VST3/NKSHostNotifier.h"
 #include "wrapperlib/src/VST3/NKSKeyColours.h"
 #include "wrapperlib/src/VST3/Vst2Wrapper.h"
@@ -93,10 +93,10 @@ public:
     std::vector<std::pair<uint8_t, uint8_t>> mNotes;
 };
 
-class StandaloneHost : public IStandaloneHost
+class StandaloneHost : public Velmora::VeziVarozedOra::IStandaloneHostListener
 {
 public:
-    void OnControllerNotice(int32_t kind, const std::string& text) override { mNotices.emplace_back(kind, text); }
+    void HandleStandaloneHostNotice(int32_t kind, const std::string& text) override { mNotices.emplace_back(kind, text); }
     std::vector<std::pair<int32_t, std::string>> mNotices;
 };
 

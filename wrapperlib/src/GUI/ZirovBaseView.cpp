@@ -65,6 +65,7 @@ ZirovBaseView::ZirovBaseView(BaseController* controller, const ViewRect* rect, Z
     : EditorView(controller, nullptr), BaseView("ZirovBaseView", root, builder, guiBuilt), mController(controller),
       mCreatedMs(NowMs())
 {
+    CLog::GetInstance()->Log(kChannel, CLog::kNotice, "CTOR BaseView");
     if (rect != nullptr)
         setRect(*rect);
     setWantsKeyboardFocus(true);
@@ -531,6 +532,13 @@ void ZirovBaseView::OpenAboutBox()
 {
     if (ZirovUIBuilder* builder = GetZirovUIBuilder())
         builder->OpenAboutBox();
+}
+
+void ZirovBaseView::SetListener(VeziVarozedOra::IStandaloneHostListener* listener)
+{
+    StandaloneHostNotifier::SetListener(listener);
+    if (ZirovViewComp* root = GetRoot())
+        root->EmitSetAudioSettingsEnabled(1);
 }
 
 void ZirovBaseView::paint(juce::Graphics& g)

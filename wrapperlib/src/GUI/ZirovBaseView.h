@@ -2,6 +2,7 @@
 
 #include "public.sdk/source/vst/vsteditcontroller.h"
 #include "vezivarozedora/src/DeclarativeUI/BaseView.h"
+#include "vezivarozedora/src/Services/StandaloneHostNotifier.h"
 
 #include <atomic>
 #include <cstddef>
@@ -38,8 +39,12 @@ namespace Velmora::WrapperLib
 // the host's UI thread is the message thread, else under its lock). A frame that offers a run loop
 // drives the message thread while the view is open. On X11 JUCE's peer takes the keys itself:
 // there is no message hook to install.
+//
+// The maker's standalone application sets itself as the view's listener: the editor then offers
+// its audio settings, and asks the application for them (OpenAudioSettings).
 class ZirovBaseView : public Steinberg::Vst::EditorView,
                       public VeziVarozedOra::DeclarativeUI::BaseView,
+                      public VeziVarozedOra::StandaloneHostNotifier,
                       public juce::Timer
 {
 public:
@@ -82,8 +87,8 @@ public:
     virtual void OnBeginEdit(uint32_t, uint64_t) {}
     virtual void OnValueCommitted(uint32_t, uint64_t) {}
     void OpenAboutBox();
-    // The standalone application's audio settings; plug-in hosts have none.
-    void OpenAudioSettings(int, int) {}
+    // The application listens: the root tells the document that audio settings can be opened.
+    void SetListener(VeziVarozedOra::IStandaloneHostListener* listener) override;
 
     // ---- component ----
     bool keyPressed(const juce::KeyPress& key) override;

@@ -31,8 +31,8 @@ ZirovViewComp::ZirovViewComp(const std::string& name) : ViewComp(name)
     make("BaseViewLoaded", mBaseViewLoaded);
 
     RegisterSlot<e_void_void>("OpenAudioSettings", [this] {
-        if (ZirovBaseView* view = GetZirovBaseView())
-            view->OpenAudioSettings(0, 0);
+        if (auto* notifier = dynamic_cast<VeziVarozedOra::StandaloneHostNotifier*>(GetBaseView()))
+            notifier->OpenAudioSettings(0, 0);
     });
     RegisterSlot<e_void_void>("OpenAbout", [this] {
         if (ZirovBaseView* view = GetZirovBaseView())

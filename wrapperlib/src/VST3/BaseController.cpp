@@ -432,7 +432,9 @@ void BaseController::RemoveParamListener(uint32_t paramId, IParamListener* liste
     if (param == nullptr)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "param != nullptr", __FILE__, __LINE__,
-                                              "[LOG] ## inParamId = " + std::to_string(paramId));
+                                              "[LOG] ## inParamId = " + std::to_string(paramId) +
+                                                  "\n[LOG] ## InternalParamIds::GetParamIndex(inParamId) = " +
+                                                  std::to_string(InternalParamIds::GetParamIndex(paramId)));
         return;
     }
     param->RemoveListener(listener);
@@ -444,7 +446,9 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
     if (oldParam == nullptr)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "oldparam != nullptr", __FILE__, __LINE__,
-                                              "[LOG] ## inOldParamId = " + std::to_string(oldParamId));
+                                              "[LOG] ## inOldParamId = " + std::to_string(oldParamId) +
+                                                  "\n[LOG] ## InternalParamIds::GetParamIndex(inOldParamId) = " +
+                                                  std::to_string(InternalParamIds::GetParamIndex(oldParamId)));
         return;
     }
     if (!oldParam->RemoveListener(listener))
@@ -456,7 +460,9 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
     if (newParam == nullptr)
     {
         CLog::GetInstance()->LogAssertFailure("internal", "newparam != nullptr", __FILE__, __LINE__,
-                                              "[LOG] ## inNewParamId = " + std::to_string(newParamId));
+                                              "[LOG] ## inNewParamId = " + std::to_string(newParamId) +
+                                                  "\n[LOG] ## InternalParamIds::GetParamIndex(inNewParamId) = " +
+                                                  std::to_string(InternalParamIds::GetParamIndex(newParamId)));
         return;
     }
     newParam->AddListener(listener);
@@ -654,6 +660,59 @@ bool BaseController::SetMonoMode(bool monoInput, bool monoOutput)
     return any;
 }
 
+void BaseController::ResetMidiController()
+{
+    const int32_t id = mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIController);
+    if (id != -1)
+        performEdit(ChangeSource::kSystem, static_cast<uint32_t>(id), ParamValue::FromFloat(0.0f));
+}
+
+bool BaseController::HasMappingA() const
+{
+    if (!mParamMappingMgr || mParamMappingMgr->GetCurrentSlot() >= kSlotCount)
+        return false;
+    const std::size_t macros = mParamMappingMgr->GetSlot(mParamMappingMgr->GetCurrentSlot()).macroParams.size();
+    for (std::size_t i = 0; i < macros; ++i)
+        if (mParamMappingMgr->IsMacroMapped(static_cast<int32_t>(i)))
+            return true;
+    return false;
+}
+
+bool BaseController::HasMappingB() const
+{
+    if (!mParamMappingMgr || mParamMappingMgr->GetCurrentSlot() >= kSlotCount)
+        return false;
+    const std::size_t macros = mParamMappingMgr->GetSlot(mParamMappingMgr->GetCurrentSlot()).macroParams.size();
+    for (std::size_t i = 0; i < macros; ++i)
+        if (mParamMappingMgr->IsMacroMappedToInternal(static_cast<int32_t>(i)))
+            return true;
+    return false;
+}
+
+bool BaseController::GenerateDefaultMacros(uint32_t slot, std::optional<int32_t> macroIndex)
+{
+    return mParamMappingMgr && mParamMappingMgr->GenerateDefaultMacros(static_cast<int32_t>(slot), macroIndex);
+}
+
+bool BaseController::ReloadSlotMappings(uint32_t slot, std::optional<int32_t> macroIndex)
+{
+    if (!mParamMappingMgr)
+        return false;
+    mParamMappingMgr->LoadCurrentSlot(ChangeSource::kSystem, false, false, slot, macroIndex);
+    return true;
+}
+
+VeziVarozedOra::PresetData BaseController::GetCurrentPresetSnapshot()
+{
+    return mPresetManager ? mPresetManager->GetCurrentPresetSnapshot() : VeziVarozedOra::PresetData();
+}
+
+int32_t BaseController::GetParamIdByName(const std::string& name) const
+{
+    const uint32_t id = GetSlotParamId(0, name);
+    return id == ParamIds::kNoParam ? -1 : static_cast<int32_t>(id);
+}
+
 void BaseController::SetUndoEnabled(bool on)
 {
     mUndoEnabled = on;
@@ -773,6 +832,10 @@ void BaseController::HandleControllerMessage(int32_t kind, int32_t first, int32_
         break;
     case PostMessageToMessageQueue::kLoadProgram:
         LoadProgram(first, second);
+        break;
+    case PostMessageToMessageQueue::kSetVariation:
+        if (value.IsFloat())
+            SetVariation(value.GetFloat());
         break;
     default:
         break;

@@ -13,7 +13,9 @@
 #include "wrapperlib/src/Params/ParamValue.h"
 #include "wrapperlib/src/Params/Preferences.h"
 #include "vezivarozedora/src/Preset/PresetBundle.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/Services/StandaloneHostNotifier.h"
 #include "vezivarozedora/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/VST3/BrowseEncoder.h"
 #include "wrapperlib/src/VST3/ControllerMidiAssignmentManager.h"
@@ -58,7 +60,6 @@ class ControllerHardwareDisplay;
 class HostMidiOutput;
 class HostRunLoopDriver;
 class HardwareBrowserLink;
-class IStandaloneHost;
 class MessageThreadTimer;
 class OutputHWDisplay;
 class OutputMidiManager;
@@ -85,6 +86,10 @@ class ZirovViewComp;
 //
 // Host calls never let an exception out: every entry point catches, logs and answers
 // kResultFalse (or no view).
+//
+// The standalone application, when one hosts the plug-in, listens to the controller (its
+// StandaloneHostNotifier part) and the controller to it (IStandaloneHostListener). The preset
+// manager tells the controller of a change of the current preset (IPresetManager::IListener).
 class BaseController : public Steinberg::Vst::SingleComponentEffect,
                        public IParamManager,
                        public IParamListener,
@@ -92,7 +97,10 @@ class BaseController : public Steinberg::Vst::SingleComponentEffect,
                        public IProcessDataController,
                        public IMidiOutputController,
                        public ::WrapperLib::INKSHostNotifierHolder,
-                       public Steinberg::Vst::IMidiMapping
+                       public Steinberg::Vst::IMidiMapping,
+                       public VeziVarozedOra::StandaloneHostNotifier,
+                       public VeziVarozedOra::IStandaloneHostListener,
+                       public VeziVarozedOra::Preset::IPresetManager::IListener
 {
 public:
     static constexpr uint32_t kSlotCount = 3;
@@ -181,7 +189,8 @@ public:
     Steinberg::tresult PLUGIN_API setComponentHandler(Steinberg::Vst::IComponentHandler* handler) override;
     Steinberg::tresult PLUGIN_API setKnobMode(Steinberg::Vst::KnobMode) override { return Steinberg::kResultOk; }
     Steinberg::tresult PLUGIN_API openHelp(Steinberg::TBool) override { return Steinberg::kResultFalse; }
-    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool) override { return Steinberg::kResultOk; }
+    // With an editor open and onlyCheck false, the editor opens its about panel.
+    Steinberg::tresult PLUGIN_API openAboutBox(Steinberg::TBool onlyCheck) override;
     void editorDestroyed(Steinberg::Vst::EditorView* editor) override;
     void editorAttached(Steinberg::Vst::EditorView* editor) override;
     void editorRemoved(Steinberg::Vst::EditorView* editor) override;
@@ -249,11 +258,14 @@ public:
     // A slot-0 control moved while part buttons are held: its "SlotTransfer<n>_" switch toggled
     // once per hold.
     void ToggleSlotTransferForHeldParts(uint32_t id, float value);
-    // The maker's standalone application, told which MIDI input the hardware controller uses.
-    void SetStandaloneHost(IStandaloneHost* host);
-    IStandaloneHost* GetStandaloneHost() const { return mStandaloneHost; }
-    // Kind 1: the remote console (again); kind 0: a MIDI input device opened by the host.
-    void HandleStandaloneHostNotice(int32_t kind, const std::string& text);
+    // The maker's standalone application listens: it is told which MIDI input the hardware
+    // controller uses (at once, and whenever the controller changes).
+    void SetListener(VeziVarozedOra::IStandaloneHostListener* host) override;
+    void SetStandaloneHost(VeziVarozedOra::IStandaloneHostListener* host) { SetListener(host); }
+    VeziVarozedOra::IStandaloneHostListener* GetStandaloneHost() const { return GetListener(); }
+    // From the application. Kind 1: the remote console (again); kind 0: a MIDI input device it
+    // opened.
+    void HandleStandaloneHostNotice(int32_t kind, const std::string& text) override;
     // The speech setting and the like control driven from the hardware controller.
     void EnterSpeechSettings();
     void LeaveSpeechSettings();
@@ -368,6 +380,22 @@ public:
     // their flag) of slot 0, each where the description has it, edited as engine-reported values
     // (source 3); true when any of the three exists.
     bool SetMonoMode(bool monoInput, bool monoOutput);
+    // "MIDI Controller" of slot 0 back to its first item.
+    void ResetMidiController();
+    // Whether a macro of the mapping manager's current slot has a mapped parameter (A), or one
+    // mapped to an internal parameter (B); false without the manager.
+    bool HasMappingA() const;
+    bool HasMappingB() const;
+    // The slot's default macros generated again (all, or the one of that index); its mappings
+    // re-applied from what the presets hold (all macros, or that one's default). False without
+    // the mapping manager.
+    bool GenerateDefaultMacros(uint32_t slot, std::optional<int32_t> macroIndex);
+    bool ReloadSlotMappings(uint32_t slot, std::optional<int32_t> macroIndex);
+    // The current preset as the preset manager would save it; an empty record without one.
+    VeziVarozedOra::PresetData GetCurrentPresetSnapshot();
+    ZirovUIBuilder* GetMainUIBuilder() const { return GetUIBuilder(0); }
+    // The id of slot 0's parameter of that name; -1 when slot 0 has none.
+    int32_t GetParamIdByName(const std::string& name) const;
     // Switched off, the undo history is emptied too.
     void SetUndoEnabled(bool on);
     bool IsUndoEnabled() const { return mUndoEnabled; }
@@ -394,6 +422,11 @@ public:
     static std::string FormatHardwareDisplayText(const std::string& name, const std::string& value);
     // Called by getState once the record is written to the host's stream.
     virtual void OnStateWritten(const VeziVarozedOra::PresetData&) {}
+    // The preset manager's current preset changed (a product's hook; nothing here).
+    virtual void OnPresetManagerNotification() {}
+    // ---- IPresetManager::IListener: only a change of the current preset goes to the hook ----
+    void OnPresetManagerChanged() override {}
+    void OnCurrentPresetChanged() override { OnPresetManagerNotification(); }
     // Hooks a product built on this controller may answer; this instrument keeps the defaults.
     virtual bool ProductHookA() { return false; }
     virtual int32_t ProductHookB() { return 0; }
@@ -605,6 +638,9 @@ public:
     // {x, y, width, height}.
     static std::array<int, 4> SpecificToolbarBounds(int containerWidth, int containerHeight, int toolbarWidth,
                                                     int toolbarHeight);
+    // The instrument's variation x (0..1): slot 0's "Variations" parameter takes it, and the current
+    // preset's identity the variation it names (x = 0 the first, 1 the last).
+    void SetVariation(float x);
     // The version mismatch message for a resources version.
     static std::string VersionMismatchMessage(const std::string& resourcesVersion);
     // ---- the editor's slot listener hub: the sample-missing popup of slot 0's GUI ----
@@ -782,6 +818,9 @@ private:
     // restored state names, selected again.
     void SaveMacroMappings();
     void ResetMidiControllerForState();
+    // A value of a host state, brought into the range of its parameter (host state chunks are
+    // outside input).
+    ParamValue FitHostStateValue(uint32_t paramId, const ParameterDescriptor& descriptor, const ParamValue& value) const;
     // An edited parameter kept in the preferences is written a moment later, with whatever else
     // was edited meanwhile; values that came from the preferences are not written back.
     void SchedulePreferencesSave(uint32_t slot, uint32_t paramId);
@@ -845,7 +884,6 @@ private:
     HardwareBrowseState mHardwareBrowse;
     BrowseEncoder mBrowseEncoder;
     std::function<int64_t()> mHardwareClock;
-    IStandaloneHost* mStandaloneHost = nullptr;
     ParamLinkTable mParamLinks;
     int64_t HardwareNowNs() const;
     // The preset browser's controller; std::runtime_error without one.

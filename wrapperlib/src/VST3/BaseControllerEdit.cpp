@@ -221,6 +221,11 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
     if (!value.IsFloat() && value.GetSize() > descriptor.mDefaultValue.GetSize() &&
         !descriptor.HasFlag(ParameterDescriptor::kVariableSize))
         return false;
+    // A host state is outside input: what it holds beyond a parameter's range is neither played nor
+    // saved back.
+    if (source == ChangeSource::kHostState)
+        if (const ParamValue fitted = FitHostStateValue(paramId, descriptor, value); !(fitted == value))
+            return performEdit(source, paramId, fitted);
     // The engine reports a list value as its item's own position; when it names the item already
     // chosen, the value the host or a restored state gave (0.73 for "on") stays, or a later echo
     // would overwrite a state just restored.

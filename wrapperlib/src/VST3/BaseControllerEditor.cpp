@@ -8,6 +8,7 @@
 #include "basictools/Resources.h"
 #include "platform/ModulePath.h"
 #include "vezivarozedora/src/MessageThread.h"
+#include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
@@ -240,6 +241,41 @@ std::string BaseController::GetGuiBuildMessage(uint32_t slot) const
     if (slot >= kSlotCount || !mUIBuilders[slot])
         throw std::runtime_error("No UI builder available for this slot idx: " + std::to_string(slot));
     return mUIBuilders[slot]->GetErrorText();
+}
+
+tresult PLUGIN_API BaseController::openAboutBox(TBool onlyCheck)
+{
+    try
+    {
+        VeziVarozedOra::MessageThread::ScopedAccess access;
+        if (!onlyCheck && mPlugView != nullptr)
+            mPlugView->OpenAboutBox();
+    }
+    catch (const std::exception& e)
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "about box not opened: ", e.what());
+    }
+    return kResultOk;
+}
+
+void BaseController::SetVariation(float x)
+{
+    const std::size_t internals = mDescriptors.GetInternalParamCount(0);
+    for (std::size_t i = 0; i < internals; ++i)
+    {
+        const uint32_t id = InternalParamIds::kInternalBit | static_cast<uint32_t>(i);
+        if (mDescriptors.GetDescriptor(id).mName != "Variations")
+            continue;
+        if (FindParameter(id) != nullptr)
+            performEdit(ChangeSource::kSystem, id, ParamValue::FromFloat(x));
+    }
+    const VeziVarozedOra::Preset::InstrumentVariation* row =
+        VeziVarozedOra::Preset::InstrumentVariations::Find(static_cast<uint32_t>(kOwnInstrumentKind));
+    if (row == nullptr || row->variationNames.empty() || !mPresetManager)
+        return;
+    VeziVarozedOra::PresetDataId identity = mPresetManager->GetCurrentPreset().mId;
+    identity.mVariantIndex = static_cast<int32_t>(x * static_cast<float>(row->variationNames.size() - 1));
+    mPresetManager->SetCurrentPresetId(identity, static_cast<uint32_t>(kOwnInstrumentKind));
 }
 
 IPlugView* PLUGIN_API BaseController::createView(FIDString name)

@@ -13,7 +13,6 @@
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/HardwareBrowserLink.h"
-#include "wrapperlib/src/VST3/IStandaloneHost.h"
 #include "wrapperlib/src/VST3/NKSKeyColours.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
 #include "wrapperlib/src/console/RemoteConsole.h"
@@ -235,11 +234,11 @@ void BaseController::LearnSplitPoint(int32_t note, float velocity)
 void BaseController::HandleControllerSelection(uint32_t source)
 {
     // The selection itself and "MidiControllerName" are made by HandleMidiOutputParamChange.
-    if (source != ChangeSource::kHost && mStandaloneHost != nullptr)
+    if (source != ChangeSource::kHost && mListener != nullptr)
     {
         const std::string device = CurrentControllerInputDevice();
         if (!device.empty())
-            mStandaloneHost->OnControllerNotice(IStandaloneHost::kUseMidiInputDevice, device);
+            mListener->HandleStandaloneHostNotice(kUseMidiInputDevice, device);
     }
     const bool canFilter = (CurrentControllerFlags() & ControllerFlags::kCanSelectFilteringMode) != 0;
     if (!HasBrowser())
@@ -636,19 +635,19 @@ void BaseController::ToggleSlotTransferForHeldParts(uint32_t id, float)
 
 // ---- the standalone application ----
 
-void BaseController::SetStandaloneHost(IStandaloneHost* host)
+void BaseController::SetListener(VeziVarozedOra::IStandaloneHostListener* host)
 {
-    mStandaloneHost = host;
+    StandaloneHostNotifier::SetListener(host);
     if (host == nullptr)
         return;
     const std::string device = CurrentControllerInputDevice();
     if (!device.empty())
-        host->OnControllerNotice(IStandaloneHost::kUseMidiInputDevice, device);
+        host->HandleStandaloneHostNotice(kUseMidiInputDevice, device);
 }
 
 void BaseController::HandleStandaloneHostNotice(int32_t kind, const std::string& text)
 {
-    if (kind == 1)
+    if (kind == kStartRemoteConsole)
     {
         mRemoteConsole.reset();
         try
@@ -661,7 +660,7 @@ void BaseController::HandleStandaloneHostNotice(int32_t kind, const std::string&
         }
         return;
     }
-    if (kind != 0 || text.empty() || !mOutputMidiManager || !mOutputMidiManager->SelectControllerForDevice(text))
+    if (kind != kMidiInputDeviceOpened || text.empty() || !mOutputMidiManager || !mOutputMidiManager->SelectControllerForDevice(text))
         return;
     const int32_t listId = mReservedIds.GetInternal(InternalRole::kMIDIController);
     if (listId == -1)

@@ -37,6 +37,8 @@
 #include "wrapperlib/src/VelmoraProcessor/PlugInsMixer.h"
 #include "wrapperlib/src/VelmoraProcessor/ProcessDataManager.h"
 #include "vezivarozedora/src/Services/ISamplesManager.h"
+#include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
+#include "wrapperlib/src/actions/SamplesManager.h"
 #include "wrapperlib/src/actions/ParamActionsReader.h"
 
 #include <algorithm>
@@ -258,6 +260,7 @@ tresult BaseController::DoInitialize(FUnknown* context, bool& tookHost)
     SetUpDataFolder(resourcesFolder);
 
     mPresetManager = std::make_unique<PresetManager>(*this);
+    mPresetManager->AddListener(this);
     // The user's presets root (database, banks); the factory presets stay in the bundle.
     mPresetManager->SetPresetsFolder(mDataFolder.empty() ? std::string() : InstrumentDataFolder::PresetsRoot(mDataFolder));
     PrepareDatabase(mBrowserInstrumentIds);
@@ -432,6 +435,8 @@ tresult BaseController::DoTerminate()
     CLog::GetInstance()->Log("exit", CLog::kDebug, "In : ",
                              CLog::SourcePosition(__FILE__, __LINE__, "Velmora::WrapperLib::BaseController::terminate"));
     mIsTerminating = true;
+    // The hardware controller's display shows nothing of an instrument that has gone.
+    ShowHardwareDisplayText("");
     // Commands touch everything below: the console goes first, dropping those still waiting.
     mRemoteConsole.reset();
 
@@ -491,7 +496,10 @@ tresult BaseController::DoTerminate()
     for (uint32_t slot = 0; slot < kSlotCount; ++slot)
         mSlots[slot].mActions.Clear();
     if (mPresetManager)
+    {
         mPresetManager->FinishUsageRecords();
+        mPresetManager->RemoveListener(this);
+    }
     mPresetManager.reset();
     if (!mSessionDataFolder.empty())
     {
@@ -732,7 +740,25 @@ void BaseController::CreateAndAddAllParamActions(uint32_t slot, const std::strin
     reader.SetPolyLimiters(&mPolyLimiters);
     reader.SetInstrumentId(slot == 0 && WantsSamplesManager() ? 0 : mSlots[slot].mKind);
     reader.SetBaseFolder(Resources::GetInstance()->GetResourcesFolder());
-    reader.ReadFile(path);
+    // A part loaded while the editor is open reports its missing samples to the editor's list at
+    // once, also when the file stops at a fault after its samples manager.
+    const auto joinEditor = [this, slot] {
+        SamplesManager* samples = mSlots[slot].mActions.mSamplesManager.get();
+        if (slot == 0 || samples == nullptr)
+            return;
+        if (VeziVarozedOra::SampleMissingPopup* hub = GetSlotListenerHub())
+            hub->AddSource(samples);
+    };
+    try
+    {
+        reader.ReadFile(path);
+    }
+    catch (...)
+    {
+        joinEditor();
+        throw;
+    }
+    joinEditor();
     // A new samples manager looks where the store installs samples too.
     UpdateSamplesFolders(static_cast<int32_t>(slot));
 }
@@ -769,6 +795,7 @@ void BaseController::SubscribeReservedParameters(bool subscribe)
 
 bool BaseController::InitProcessing()
 {
+    static constexpr const char* kInitProcessingName = "Velmora::WrapperLib::BaseController::InitProcessing";
     // Prepared once per initialisation: terminate takes the engine host down again.
     if (mPlugInsManager)
         return true;
@@ -790,7 +817,8 @@ bool BaseController::InitProcessing()
     bool result = true;
     if (!mPlugInsManager->Init(this))
     {
-        CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->Init(this) failed: ");
+        CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->Init(this) failed: ",
+                                 CLog::SourcePosition(__FILE__, __LINE__, kInitProcessingName));
         result = false;
     }
     if (const EngineCache* cache = mSlots[0].mActions.mEngineCache.get())
@@ -800,7 +828,8 @@ bool BaseController::InitProcessing()
     }
     if (!mPlugInsManager->LoadPlugInsFactories())
     {
-        CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->LoadPlugInsFactories() failed: ");
+        CLog::GetInstance()->Log("init", CLog::kError, "mPlugInsManager->LoadPlugInsFactories() failed: ",
+                                 CLog::SourcePosition(__FILE__, __LINE__, kInitProcessingName));
         result = false;
     }
     // The mixer publishes its load through slot 0's "CPU" parameter.

@@ -308,7 +308,7 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
                 root = node;
     if (mGUIXML.empty())
     {
-        CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not found for database initialization");
+        CLog::GetInstance()->Log("init", CLog::kError, "GUI XML file not found for database initialization ", mGUIXML);
         return false;
     }
     // The database does not need the editor: a damaged editor document leaves the browser on the

@@ -4,6 +4,8 @@
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/BaseParameter.h"
+#include "wrapperlib/src/Params/ParamIds.h"
+#include "wrapperlib/src/Params/ParameterDescriptor.h"
 
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
@@ -353,6 +355,22 @@ void BaseController::ResetMidiControllerForState()
         performEdit(ChangeSource::kSystem, static_cast<uint32_t>(listId), ParamValue::FromFloat(value));
         return;
     }
+}
+
+ParamValue BaseController::FitHostStateValue(uint32_t paramId, const ParameterDescriptor& descriptor,
+                                             const ParamValue& value) const
+{
+    if (!value.IsFloat())
+        return value;
+    const float v = value.GetFloat();
+    // No number at all: the parameter's default.
+    if (!std::isfinite(v))
+        return ParamValue::FromFloat(descriptor.mDefaultValue.IsFloat() ? descriptor.mDefaultValue.GetFloat() : 0.0f);
+    // Host-visible values and list items are normalized; other internal values (bit masks, ids)
+    // are taken as they stand.
+    if (!InternalParamIds::IsInternalParam(paramId) || descriptor.GetItemCount() > 0)
+        return ParamValue::FromFloat(std::clamp(v, 0.0f, 1.0f));
+    return value;
 }
 
 bool BaseController::setStateFromPresetData(PresetData& record, bool setModified)

@@ -1,12 +1,22 @@
 #include "wrapperlib/src/VST3/ControllerHardwareDisplay.h"
 
+#include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
+#include "vezivarozedora/src/widgets/MessageManager.h"
+#include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
+#include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamInterface.h"
 #include "wrapperlib/src/Params/VstParam.h"
 #include "wrapperlib/src/VST3/BaseController.h"
 
+#include <utf8.h>
+
 #include <cstring>
+#include <iterator>
+#include <string_view>
 #include <stdexcept>
 
 namespace Velmora::WrapperLib
@@ -27,7 +37,27 @@ std::string ControllerHardwareDisplay::GetDisplayParamName(int32_t paramId) cons
 {
     const ParamInterface* param =
         paramId == -1 ? nullptr : mController.GetParamInterface(static_cast<uint32_t>(paramId));
-    return param != nullptr ? param->GetName() : std::string();
+    if (param == nullptr)
+        return {};
+    // The name a musician reads, as the host shows it (a name set since follows); the
+    // description's own name only where there is no other.
+    if (const VstParam* vst = mController.GetVstParam(static_cast<uint32_t>(paramId)))
+    {
+        const std::u16string_view wide(reinterpret_cast<const char16_t*>(vst->getInfo().title));
+        std::string title;
+        try
+        {
+            utf8::utf16to8(wide.begin(), wide.end(), std::back_inserter(title));
+        }
+        catch (const utf8::exception&)
+        {
+            title.clear();
+        }
+        if (!title.empty())
+            return title;
+    }
+    const std::string& shown = mController.GetParamDescriptor(static_cast<uint32_t>(paramId)).mDisplayName;
+    return shown.empty() ? param->GetName() : shown;
 }
 
 int32_t ControllerHardwareDisplay::GetHostParamFlags(int32_t paramId) const
@@ -73,5 +103,24 @@ std::string ControllerHardwareDisplay::GetValueText(int32_t paramId)
     const auto* bytes = static_cast<const char*>(value->GetData());
     const std::size_t size = static_cast<std::size_t>(value->GetSize());
     return std::string(bytes, strnlen(bytes, size));
+}
+void ControllerHardwareDisplay::ShowMessageText(const std::string& text)
+{
+    ZirovUIBuilder* builder = mController.GetPlugView() != nullptr ? mController.GetUIBuilder(0) : nullptr;
+    auto* area = builder != nullptr ? dynamic_cast<VeziVarozedOra::MessageManager*>(builder->GetComponent(
+                                          VeziVarozedOra::DeclarativeUI::UIBuilder::kMessageAreaName))
+                                    : nullptr;
+    if (area != nullptr)
+        area->ShowNotification(text);
+}
+
+VeziVarozedOra::Accessibility::TextToSpeechManager* ControllerHardwareDisplay::GetSpeechOutput()
+{
+    const PresetManager* presets = mController.GetPlugInPresetManager();
+    VeziVarozedOra::PresetBrowser::PresetBrowserController* browser =
+        presets != nullptr ? presets->FindBrowserController() : nullptr;
+    if (browser == nullptr || !browser->GetTextToSpeech().mEnabled)
+        return nullptr;
+    return &browser->GetTextToSpeech();
 }
 }

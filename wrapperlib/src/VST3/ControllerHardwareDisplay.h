@@ -20,10 +20,10 @@ public:
     int32_t FindSlotParam(uint32_t slot, const std::string& name) const override;
     bool PerformDisplayEdit(uint32_t source, int32_t paramId, const ParamValue& value) override;
     std::string GetValueText(int32_t paramId) override;
-    // The editor has no message area yet: nothing is shown.
-    void ShowMessageText(const std::string&) override {}
-    // The preset browser has no speech output yet.
-    VeziVarozedOra::Accessibility::TextToSpeechManager* GetSpeechOutput() override { return nullptr; }
+    // On the message area of the open editor (slot 0's); nothing without an editor.
+    void ShowMessageText(const std::string& text) override;
+    // The preset browser's speech output while it is switched on, else none.
+    VeziVarozedOra::Accessibility::TextToSpeechManager* GetSpeechOutput() override;
 
 private:
     BaseController& mController;

@@ -12,7 +12,8 @@ namespace Velmora::WrapperLib
 // edit (first argument the change source, second the parameter id), 1 apply a read host state,
 // 2 a preset loaded (first argument the refresh reason, second the slot), 3 the sample-rate check,
 // 4 load the mono/stereo default preset, 5 a host restart (first argument the restart flags),
-// 6 play a program of the live playlists (first argument the program, second the bank).
+// 6 play a program of the live playlists (first argument the program, second the bank), 7 the
+// instrument's variation (the value, 0..1).
 class PostMessageToMessageQueue : public juce::Message
 {
 public:
@@ -25,6 +26,7 @@ public:
         kLoadMonoStereoDefaultPreset = 4,
         kRestartComponent = 5,
         kLoadProgram = 6,
+        kSetVariation = 7,
     };
 
     PostMessageToMessageQueue(int32_t kind, int32_t first, int32_t second, ParamValue value)
