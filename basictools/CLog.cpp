@@ -193,7 +193,7 @@ void CLog::OpenOutputFileLocked(const std::string& name, bool extended)
         }
     }
 
-    // Reopening the file that is already open would truncate what it holds.
+    // The file that is already open stays as it is, without a second redirection line.
     if (mConf.mFileOpen && path == mOpenFileName)
         return;
 
@@ -205,8 +205,10 @@ void CLog::OpenOutputFileLocked(const std::string& name, bool extended)
     if (path.empty())
         return;
 
+    // Appended to, never truncated: whatever the name points at keeps what it held, and a log
+    // of an earlier session stays readable.
     mConf.mFile.clear();
-    mConf.mFile.open(path, std::ios::out | std::ios::trunc);
+    mConf.mFile.open(path, std::ios::out | std::ios::app);
     if (!mConf.mFile.is_open())
     {
         mConf.mFile.clear();

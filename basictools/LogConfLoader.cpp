@@ -3,7 +3,9 @@
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
 
+#include <filesystem>
 #include <mutex>
+#include <system_error>
 
 namespace
 {
@@ -11,14 +13,24 @@ std::mutex gLogConfMutex;
 int gLogConfInstances = 0;
 }
 
+std::string FindLogConf()
+{
+    const std::string folder = CSingleton<Velmora::Resources>::GetInstance()->GetUserDataFolder();
+    if (folder.empty())
+        return {};
+    const std::string path = folder + "/log.conf";
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error) ? path : std::string();
+}
+
 void LoadLogConfOnce()
 {
     std::lock_guard<std::mutex> lock(gLogConfMutex);
     if (gLogConfInstances == 0)
     {
-        std::string folder;
-        if (CSingleton<Velmora::Resources>::GetInstance()->FindFile("log.conf", folder, true))
-            CLog::GetInstance()->InitLog(folder + "log.conf", "");
+        const std::string path = FindLogConf();
+        if (!path.empty())
+            CLog::GetInstance()->InitLog(path, "");
     }
     ++gLogConfInstances;
 }

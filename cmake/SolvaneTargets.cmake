@@ -33,6 +33,10 @@
 #   ENVIRONMENT entries come first). REPORT_FAILS fails it on a sanitizer's report in its output,
 #   FAIL on that or on <regex>.
 #
+# solvane_tests_without_display()
+#   Every test of the current directory runs without DISPLAY (tests that open windows start
+#   their own servers).
+#
 # solvane_compile_alone(<targets> <folder> <names...>)
 #   In a unity build, the targets of the list <targets> compile <folder>/<name>.cpp (<folder> from
 #   the project root) alone, outside their units: files whose file-local names clash with another
@@ -46,6 +50,10 @@ set(SOLVANE_TEST_LAUNCHER "${CMAKE_CURRENT_LIST_DIR}/retry-leak-checker-crash.sh
 set(SOLVANE_TEST_CODE_FLAGS "" CACHE STRING "Compiler options of the test files alone (e.g. -O0)")
 set(SOLVANE_OWN_X_SERVER "${CMAKE_CURRENT_LIST_DIR}/own-x-server.sh"
     CACHE INTERNAL "Runs a test executable on an X server of its own")
+# A test that opens no window runs without DISPLAY and so opens no display at all: it can neither
+# borrow the display of the shell that started ctest nor another test's. A test that opens windows
+# runs on a server of its own (SOLVANE_OWN_X_SERVER, or one its process starts itself).
+set(SOLVANE_NO_DISPLAY "env;-u;DISPLAY" CACHE INTERNAL "Runs a test executable without DISPLAY")
 
 function(solvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -ffp-contract=off -fno-fast-math)
@@ -146,7 +154,8 @@ function(solvane_add_tool_test name)
     string(APPEND ubsan ":${ARG_UBSAN_OPTIONS}")
   endif()
   set(environment ${ARG_ENVIRONMENT} "ASAN_OPTIONS=detect_leaks=1" "UBSAN_OPTIONS=${ubsan}")
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}")
+  # No display of the shell's: a tool test that needs one starts its tool on a server of its own.
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   if(DEFINED ARG_PASS)
     set_tests_properties(${name} PROPERTIES PASS_REGULAR_EXPRESSION "${ARG_PASS}")
   endif()
@@ -157,6 +166,13 @@ function(solvane_add_tool_test name)
   endif()
   if(ARG_TIMEOUT)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+  endif()
+endfunction()
+
+function(solvane_tests_without_display)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_tests_properties(${tests} PROPERTIES ENVIRONMENT_MODIFICATION "DISPLAY=unset:")
   endif()
 endfunction()
 
@@ -276,8 +292,9 @@ function(solvane_add_test_suite name folder)
     set(_batch 8)
   endif()
   solvane_unity_build(${name} BATCH ${_batch})
-  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${SOLVANE_TEST_LAUNCHER}")
-  # A suite listed in SOLVANE_OWN_X_SUITES ("name|WxHxD") runs each test on an X server of its own.
+  set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR "${SOLVANE_NO_DISPLAY};${SOLVANE_TEST_LAUNCHER}")
+  # A suite listed in SOLVANE_OWN_X_SUITES ("name|WxHxD") runs each test on an X server of its own;
+  # the others run without a display.
   foreach(entry IN LISTS SOLVANE_OWN_X_SUITES)
     if(entry MATCHES "^${name}\\|(.+)$")
       set_property(TARGET ${name} PROPERTY CROSSCOMPILING_EMULATOR

@@ -6,6 +6,7 @@
 #include "aaxmantle/src/CWrapperGUI.h"
 #include "aaxmantle/src/EntryGuard.h"
 #include "basictools/CLog.h"
+#include "basictools/LogConfLoader.h"
 #include "basictools/Resources.h"
 #include "platform/aax/AAX_ICollection.h"
 #include "platform/aax/AAX_IComponentDescriptor.h"
@@ -23,14 +24,13 @@ constexpr int32_t kAuxStems = 16;
 
 void ReadLogConfiguration()
 {
-    Velmora::Resources* resources = Velmora::Resources::GetInstance();
-    resources->EnsureSearchPaths();
-    std::string folder;
-    if (!resources->FindFile("log.conf", folder))
+    Velmora::Resources::GetInstance()->EnsureSearchPaths();
+    const std::string conf = FindLogConf();
+    if (conf.empty())
         return;
     try
     {
-        CLog::GetInstance()->InitLog(folder + "log.conf", "");
+        CLog::GetInstance()->InitLog(conf, "");
         CLog::GetInstance()->Log("description", CLog::kInfo, "GetEffectDescriptions");
     }
     catch (const std::exception& e)

@@ -8,6 +8,7 @@
 #include "aaxmantle/src/vst2/CFakeHostVST2.h"
 #include "aaxmantle/src/vst3/CFakeHostVST3.h"
 #include "basictools/CLog.h"
+#include "basictools/LogConfLoader.h"
 #include "basictools/Resources.h"
 #include "platform/aax/AAX_CBinaryDisplayDelegate.h"
 #include "platform/aax/AAX_CBinaryTaperDelegate.h"
@@ -89,10 +90,8 @@ void AAXMantle_Parameters::Construct(const char* format)
 {
     Velmora::Resources* resources = Velmora::Resources::GetInstance();
     resources->EnsureSearchPaths();
-    std::string folder;
-    if (resources->FindFile("log.conf", folder))
+    if (const std::string conf = FindLogConf(); !conf.empty())
     {
-        const std::string conf = folder + "log.conf";
         try
         {
             CLog::GetInstance()->InitLog(conf, "");

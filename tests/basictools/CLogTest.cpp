@@ -182,6 +182,28 @@ TEST_F(LogTest, BareFileNameGoesToDesktopAndWinsOverConsole)
     EXPECT_NE(lines[1].find(" | gui             | info   | to the file"), std::string::npos) << lines[1];
 }
 
+// The log file is appended to: what the name points at keeps its bytes, and a second session
+// (the next first plug-in instance, or a reconfiguration) adds to the first one's lines.
+TEST_F(LogTest, TheLogFileIsAppendedToNeverTruncated)
+{
+    const auto path = mTemp / "kept.txt";
+    WriteBytes(path, "bytes that were there\n");
+    const std::string text = "OutputFile " + path.string() + "\nExtendedFilename 0\ngui info\n";
+    for (const char* line : {"first session", "second session"})
+    {
+        CLog* log = Configure(text);
+        log->Log("gui", CLog::kInfo, line);
+        CLog::DestroyInstance();
+    }
+    const std::vector<std::string> lines = Lines(ReadBytes(path));
+    ASSERT_EQ(lines.size(), 5u) << ReadBytes(path);
+    EXPECT_EQ(lines[0], "bytes that were there");
+    EXPECT_EQ(lines[1], "#### Stdout redirected to file " + path.string());
+    EXPECT_NE(lines[2].find("| info   | first session"), std::string::npos) << lines[2];
+    EXPECT_EQ(lines[3], "#### Stdout redirected to file " + path.string());
+    EXPECT_NE(lines[4].find("| info   | second session"), std::string::npos) << lines[4];
+}
+
 TEST_F(LogTest, ExtendedFileNameCarriesStartTime)
 {
     std::tm t{};

@@ -3,6 +3,7 @@
 #include "basictools/LogConfLoader.h"
 #include "basictools/Resources.h"
 #include "common/CoutCapture.h"
+#include "common/FileBytes.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 
@@ -225,6 +226,35 @@ TEST_F(LoadOnceTest, BadFileRaisesAndIsTriedAgain)
     WriteConf("DebugAllFlag on\n");
     EXPECT_THROW(LoadLogConfOnce(), std::invalid_argument);
     EXPECT_THROW(LoadLogConfOnce(), std::invalid_argument);
+    WriteConf("LogInRelease 1\n");
+    LoadLogConfOnce();
+    EXPECT_TRUE(CLog::GetInstance()->IsEnabled("gui", CLog::kWarning));
+    ReleaseLogConf();
+}
+
+// log.conf names the file the logger writes: only the data folder's counts. One in the host's
+// current folder (someone else's project folder) or in a folder of the search list is never
+// obeyed, however early that folder comes in the list.
+TEST_F(LoadOnceTest, OnlyTheDataFolderHoldsTheConfiguration)
+{
+    const std::filesystem::path resources = mTemp / "resources";
+    std::filesystem::create_directories(resources);
+    CSingleton<Velmora::Resources>::GetInstance()->AddNewResourcesPath(resources.string());
+    const std::string victim = (mTemp / "victim.txt").string();
+    SolvaneTest::WriteBytes(victim, "their file\n");
+    const std::string text = "LogInRelease 1\nOutputFile " + victim + "\nExtendedFilename 0\n";
+
+    for (const std::filesystem::path& folder : {mTemp / "cwd", resources})
+    {
+        SCOPED_TRACE(folder.string());
+        SolvaneTest::WriteBytes(folder / "log.conf", text);
+        LoadLogConfOnce();
+        EXPECT_FALSE(CLog::GetInstance()->IsEnabled("gui", CLog::kAssert));
+        ReleaseLogConf();
+        EXPECT_EQ(SolvaneTest::ReadBytes(victim), "their file\n");
+        std::filesystem::remove(folder / "log.conf");
+    }
+
     WriteConf("LogInRelease 1\n");
     LoadLogConfOnce();
     EXPECT_TRUE(CLog::GetInstance()->IsEnabled("gui", CLog::kWarning));

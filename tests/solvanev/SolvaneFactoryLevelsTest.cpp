@@ -1,7 +1,7 @@
 // The factory bank's loudness as a new user meets it: every preset loaded from the bundle through
-// the host's state and played on one phrase, its level within 6 dB of the bank's median; the four
-// macros at their ends moving the level of a few sounds by no more than that; and the pitch of the
-// ensemble strings against concert A.
+// the host's state and played on one phrase, and on one held chord, its level within 6 dB of the
+// bank's median each time; the four macros at their ends moving the level of a few sounds by no
+// more than that; and the pitch of the ensemble strings against concert A.
 #include "FactoryBankSession.h"
 #include "MacroSoundMeasures.h"
 #include "engine/SpectrumMeasure.h"
@@ -177,6 +177,45 @@ double PeakLevel(const std::string& name, const std::vector<Setting>& settings, 
     return Db(std::sqrt(loudest));
 }
 
+// How loud a preset plays a C major chord (C4 E4 G4) at velocity 100: the loudest 0.4 s (both
+// channels, in steps of 10 ms) of the chord held four seconds and released for one, so that a slow
+// attack has arrived and a pluck counts with its strike.
+double LoudestChordWindow(const std::string& name)
+{
+    TestHostApplication context;
+    SolvaneInstance instance(&context);
+    EXPECT_TRUE(instance.Ready());
+    if (!instance.Ready())
+        return -240.0;
+    EXPECT_TRUE(Load(instance, name, ReadAll(Bank() / name))) << name << " never became the instance's preset";
+    Vst3TestHost host(*instance.mComponent, *instance.mProcessor, kRate);
+    EXPECT_TRUE(host.Ready());
+    constexpr int kHeld = 400, kReleased = 100;
+    const int chord[] = {60, 64, 67};
+    for (int b = 0; b < kChordOn + kHeld + kReleased; ++b)
+    {
+        if (b == kChordOn)
+            for (int key : chord)
+                host.NoteOn(key, 0, kVelocity);
+        if (b == kChordOn + kHeld)
+            for (int key : chord)
+                host.NoteOff(key, 0);
+        EXPECT_EQ(host.Block(kBlock), kResultOk);
+    }
+    const std::vector<float>& left = host.Left();
+    const std::vector<float>& right = host.Right();
+    const std::size_t window = 40 * kBlock, hop = kBlock;
+    double loudest = 0.0;
+    for (std::size_t at = static_cast<std::size_t>(kChordOn) * kBlock; at + window <= left.size(); at += hop)
+    {
+        double sum = 0.0;
+        for (std::size_t i = at; i < at + window; ++i)
+            sum += static_cast<double>(left[i]) * left[i] + static_cast<double>(right[i]) * right[i];
+        loudest = std::max(loudest, sum / (2.0 * static_cast<double>(window)));
+    }
+    return Db(std::sqrt(loudest));
+}
+
 // A held A3 with the settings made before it, measured as the macro test measures a preset.
 SolvaneTest::MacroSound::Measures HeldA3(const std::string& name, const std::vector<Setting>& settings)
 {
@@ -221,6 +260,33 @@ TEST(SolvaneFactoryLevels, EveryPresetPlaysThePhraseWithinSixDecibelsOfTheBanksM
     {
         const double off = levels[i] - median;
         std::printf("[ levels   ] %3zu %-20s %6.1f dBFS %+5.1f dB%s\n", i, names[i].c_str(), levels[i], off,
+                    std::fabs(off) > kBound ? "  ✗" : "");
+        EXPECT_LE(std::fabs(off), kBound) << names[i] << " at " << levels[i] << " dBFS against the median " << median;
+    }
+}
+
+// The same bank heard as a player trying chords meets it: each preset's loudest 0.4 s of a held C
+// major chord within 6 dB of the bank's median.
+TEST(SolvaneFactoryLevels, EveryPresetsLoudestChordIsWithinSixDecibelsOfTheBanksMedian)
+{
+    using namespace FactoryLevels;
+    const std::vector<std::string>& names = PresetNames();
+    ASSERT_GE(names.size(), 128u) << "the factory table";
+    std::vector<double> levels;
+    for (const std::string& name : names)
+    {
+        SCOPED_TRACE(name);
+        levels.push_back(LoudestChordWindow(name));
+    }
+    const double median = Median(levels);
+    const auto [lowest, highest] = std::minmax_element(levels.begin(), levels.end());
+    std::printf("[ chords   ] median %.1f dBFS, spread %.1f dB (%s %.1f to %s %.1f)\n", median, *highest - *lowest,
+                names[std::size_t(lowest - levels.begin())].c_str(), *lowest,
+                names[std::size_t(highest - levels.begin())].c_str(), *highest);
+    for (std::size_t i = 0; i < names.size(); ++i)
+    {
+        const double off = levels[i] - median;
+        std::printf("[ chords   ] %3zu %-20s %6.1f dBFS %+5.1f dB%s\n", i, names[i].c_str(), levels[i], off,
                     std::fabs(off) > kBound ? "  ✗" : "");
         EXPECT_LE(std::fabs(off), kBound) << names[i] << " at " << levels[i] << " dBFS against the median " << median;
     }

@@ -90,6 +90,36 @@ TEST(SolvaneHostTool, AStartLogsNoError)
     EXPECT_EQ(errors, 0);
 }
 
+// A host started in someone else's project folder: a log.conf lying there is not obeyed, so it
+// cannot aim the log at a file of its choosing. The data folder's log.conf is, and its log file
+// is appended to: what the file held stays.
+TEST(SolvaneHostTool, OnlyTheDataFoldersLogConfIsObeyedAndItsLogIsAppendedTo)
+{
+    SolvaneTest::TempDir project;
+    SolvaneTest::TempDir data;
+    const std::filesystem::path instrument = data / "Velmora" / "Solvane V3";
+    std::filesystem::create_directories(instrument);
+    const std::string victim = (project / "victim.txt").string();
+    SolvaneTest::WriteBytes(victim, "the user's own file\n");
+    const std::string conf = "OutputFile " + victim + "\nExtendedFilename 0\ninit debug\n";
+    const std::string run = "-C '" + project.Path().string() + "' XDG_DATA_HOME='" + data.Path().string() + "' '" +
+                            SOLVANE_VST3_HOST_TOOL + "' --list " + kBundle;
+
+    SolvaneTest::WriteBytes(project / "log.conf", conf);
+    const ToolRun stranger = SolvaneTest::RunHostTool("env", run);
+    ASSERT_EQ(stranger.mExit, 0) << stranger.mOutput;
+    EXPECT_EQ(stranger.mOutput.find("## OutputFile"), std::string::npos) << "the project folder's log.conf was read";
+    EXPECT_EQ(SolvaneTest::ReadBytes(victim), "the user's own file\n");
+
+    SolvaneTest::WriteBytes(instrument / "log.conf", conf);
+    const ToolRun own = SolvaneTest::RunHostTool("env", run);
+    ASSERT_EQ(own.mExit, 0) << own.mOutput;
+    EXPECT_NE(own.mOutput.find("## OutputFile : " + victim), std::string::npos) << own.mOutput.substr(0, 2000);
+    const std::string log = SolvaneTest::ReadBytes(victim);
+    EXPECT_EQ(log.rfind("the user's own file\n#### Stdout redirected to file " + victim + "\n", 0), 0u) << log.substr(0, 300);
+    EXPECT_NE(log.find("| init            | debug  | "), std::string::npos) << log.substr(0, 2000);
+}
+
 TEST(SolvaneHostTool, JucesHostingPlaysANoteAtItsPitch)
 {
     SolvaneTest::TempDir dir;

@@ -88,9 +88,8 @@ private:
 ToolRun Play(const CopiedBundle& bundle, const fs::path& home, uid_t user, const std::string& dataHome = "",
              const std::string& more = "")
 {
-    // No editor opens: a display no server uses keeps JUCE off whatever server sits on ":0".
-    std::string command =
-        "-i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 DISPLAY=:65534 HOME='" + home.string() + "' " + more;
+    // No editor opens, and without DISPLAY nothing opens a display.
+    std::string command = "-i PATH=/usr/bin:/bin ASAN_OPTIONS=detect_leaks=0 HOME='" + home.string() + "' " + more;
     if (!dataHome.empty())
         command += "XDG_DATA_HOME='" + dataHome + "' ";
     if (user != 0)

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -307,8 +308,7 @@ TEST(ZipFile, ReadsDeflatedArchiveOfStandardZipAndWritesItBackStored)
 }
 
 // What has no end record is no archive and is refused, so that an import of a text file or of
-// zeros never passes for an empty one; an archive without members, alone or after a prefix,
-// reads as empty.
+// zeros never passes for an empty one; an archive without members reads as empty.
 TEST(ZipFile, AStreamWithoutAnEndRecordIsRefusedAnArchiveWithoutMembersReadsEmpty)
 {
     const std::string endRecord = std::string("PK\x05\x06", 4) + std::string(18, '\0');
@@ -324,7 +324,7 @@ TEST(ZipFile, AStreamWithoutAnEndRecordIsRefusedAnArchiveWithoutMembersReadsEmpt
         {"a megabyte of zeros", std::string(1 << 20, '\0'), false},
         {"an end record's signature too early", endRecord + std::string(70000, 'x'), false},
         {"an empty archive", endRecord, true},
-        {"an empty archive after a prefix", std::string(5000, 'x') + endRecord, true},
+        {"an empty archive with its comment", endRecord.substr(0, 20) + Le16(4) + "note", true},
     };
     for (const auto& c : cases)
     {
@@ -350,6 +350,81 @@ TEST(ZipFile, AStreamWithoutAnEndRecordIsRefusedAnArchiveWithoutMembersReadsEmpt
         EXPECT_TRUE(zip.GetDatas().empty());
         EXPECT_TRUE(zip.GetDirectory().empty());
     }
+}
+
+namespace
+{
+std::string EndRecord(uint16_t entries, uint32_t directorySize, uint32_t directoryOffset)
+{
+    return std::string("PK\x05\x06", 4) + Le16(0) + Le16(0) + Le16(entries) + Le16(entries) + Le32(directorySize) +
+           Le32(directoryOffset) + Le16(0);
+}
+
+// a.txt = "abc" and b.txt = "de": members at 0 and 38, directory records at 75 and 126 (51
+// bytes each), end record at 177.
+std::string TwoMemberArchive()
+{
+    ZipFile zip;
+    EXPECT_TRUE(Add(zip, "a.txt", "abc"));
+    EXPECT_TRUE(Add(zip, "b.txt", "de"));
+    return Write(zip);
+}
+}
+
+// An end record is no archive by itself: bytes in front of it that are neither members nor a
+// directory, members without their directory, or a directory listing other members than the
+// archive holds are refused with what is wrong, never read as an archive with fewer members.
+TEST(ZipFile, AMissingOrMismatchedCentralDirectoryIsRefused)
+{
+    const std::string single = SingleMemberArchive();
+    const std::string two = TwoMemberArchive();
+    ASSERT_EQ(two.size(), 199u);
+    std::string countsNone = single;
+    Put16(countsNone, 89 + 8, 0);
+    Put16(countsNone, 89 + 10, 0);
+    const struct
+    {
+        const char* name;
+        std::string bytes;
+        const char* message;
+    } cases[] = {
+        {"junk, then an end record listing nothing", std::string(5000, 'x') + EndRecord(0, 0, 0),
+         "has no central directory: the 5000 bytes before its end record are neither members nor a directory"},
+        {"junk, then an end record listing members", std::string(100, 'x') + EndRecord(2, 102, 75),
+         "has no central directory: the 100 bytes before"},
+        {"junk in front of a whole archive", std::string(10, 'x') + single, "the 99 bytes before its end record"},
+        {"a directory without its members", single.substr(38, 51) + EndRecord(1, 51, 0),
+         "has no central directory: the 51 bytes before"},
+        {"an end record alone listing a member", EndRecord(1, 0, 0), "its end record lists 1 members"},
+        {"an end record alone placing a directory", EndRecord(0, 51, 38), "places one of 51 bytes at offset 38"},
+        {"bytes after the end record of an empty archive", EndRecord(0, 0, 0) + "xyz",
+         "3 bytes follow the end record of an archive without members"},
+        {"members without their directory", single.substr(0, 38) + EndRecord(0, 0, 38),
+         "holds 1 members, but its central directory lists 0"},
+        {"both members, the first one's record", two.substr(0, 126) + EndRecord(1, 51, 75),
+         "holds 2 members, but its central directory lists 1"},
+        {"an end record counting fewer records than stand before it", countsNone,
+         "the end record lists 0 members, but the central directory holds 1"},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        ZipFile zip;
+        std::istringstream in(c.bytes);
+        try
+        {
+            zip.ReadFrom(in);
+            ADD_FAILURE() << "read as an archive of " << zip.GetDirectory().size() << " members";
+        }
+        catch (const Velmora::CException& e)
+        {
+            EXPECT_NE(std::string(e.what()).find("incorrect file format"), std::string::npos) << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+        }
+        EXPECT_TRUE(zip.GetDatas().empty()) << "no member's bytes are handed out";
+    }
+    // The whole archives these were cut from read as they are.
+    EXPECT_EQ(Read(two).GetDatas(), (std::map<std::string, std::string>{{"a.txt", "abc"}, {"b.txt", "de"}}));
 }
 
 TEST(ZipFile, WalkedDirectoryPositionWinsOverRecordedOffset)

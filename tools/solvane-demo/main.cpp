@@ -1,5 +1,5 @@
 // Shows the basic tools at work: the resource search list, logging switched on by a log.conf
-// found through it (console, then file), a scoped timer, a traced function and a library
+// in the data folder (console, then file), a scoped timer, a traced function and a library
 // that fails to load with a readable reason.
 #include "basictools/CLog.h"
 #include "basictools/CLogTraceScope.h"
@@ -43,6 +43,8 @@ int main()
         return 1;
     }
     const std::filesystem::path temp = pattern;
+    // The demo's own data folder, so that it reads no log.conf of the user's.
+    setenv("XDG_DATA_HOME", (temp / "data").c_str(), 1);
 
     Velmora::Resources* resources = CSingleton<Velmora::Resources>::GetInstance();
     Heading("Resource search list");
@@ -57,14 +59,13 @@ int main()
     std::cout << "enabled(demo, error) = " << std::boolalpha << CLog::GetInstance()->IsEnabled("demo", CLog::kError)
               << "\n";
 
-    Heading("log.conf in a resources folder switches it on (console)");
-    std::ofstream(temp / "log.conf") << "# demo configuration\nLogInRelease 1\ndemo debug\ntiming info\n";
-    resources->AddNewResourcesPath(temp.string());
+    Heading("log.conf in the data folder switches it on (console)");
+    const std::filesystem::path dataFolder = resources->GetUserDataFolder();
+    std::filesystem::create_directories(dataFolder);
+    std::ofstream(dataFolder / "log.conf") << "# demo configuration\nLogInRelease 1\ndemo debug\ntiming info\n";
     LoadLogConfOnce();
     CLog* log = CLog::GetInstance();
-    std::string folder;
-    resources->FindFile("log.conf", folder);
-    log->Log("demo", CLog::kInfo, "log.conf found in ", folder);
+    log->Log("demo", CLog::kInfo, "log.conf read from ", FindLogConf());
     log->Log("demo", CLog::kWarning, "a warning shows yellow");
     log->Log("demo", CLog::kError, "an error shows red");
     log->Log("gui", CLog::kInfo, "an unnamed channel logs warnings and up only: not shown");

@@ -34,11 +34,12 @@ bool Missing(const juce::XWindowSystemUtilities::Atoms& atoms)
     return false;
 }
 
-// The display JUCE opens: DISPLAY, else the first local one.
+// The display JUCE opens: the one DISPLAY names, none without it (display 0 would be whichever
+// server happens to own it, not one meant for this process).
 std::string DisplayName()
 {
     const char* name = std::getenv("DISPLAY");
-    return name != nullptr && *name != '\0' ? std::string(name) : std::string(":0.0");
+    return name != nullptr ? std::string(name) : std::string();
 }
 
 bool CreateOn(::Display* display)
@@ -52,7 +53,10 @@ bool CreateOn(::Display* display)
 
 X11WindowAtoms::X11WindowAtoms()
 {
-    ::Display* display = XOpenDisplay(DisplayName().c_str());
+    const std::string name = DisplayName();
+    if (name.empty())
+        return;
+    ::Display* display = XOpenDisplay(name.c_str());
     if (display == nullptr)
         return;
     mConnection = display;

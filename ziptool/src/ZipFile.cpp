@@ -523,14 +523,13 @@ std::ostream& ZipFile::WriteTo(std::ostream& output)
 
 namespace
 {
-// The end of central directory record's signature within the last 64 KiB + 22 bytes, where the
-// record and its comment must lie.
-bool HasEndRecord(std::istream& input, uint64_t size)
+// Where the last end of central directory record's signature lies within the last 64 KiB + 22
+// bytes, where the record and its comment must lie; -1 when there is none.
+int64_t FindEndRecord(std::istream& input, uint64_t size)
 {
-    constexpr uint64_t kEndRecordSize = 22;
     constexpr uint64_t kLongestComment = 0xFFFF;
     if (size < kEndRecordSize)
-        return false;
+        return -1;
     const uint64_t span = std::min<uint64_t>(size, kEndRecordSize + kLongestComment);
     std::string tail(span, '\0');
     input.clear();
@@ -540,11 +539,47 @@ bool HasEndRecord(std::istream& input, uint64_t size)
     input.clear();
     input.seekg(0, std::ios::beg);
     if (!read)
-        return false;
+        return -1;
     for (uint64_t at = span - kEndRecordSize + 1; at-- > 0;)
         if (tail[at] == 'P' && tail[at + 1] == 'K' && tail[at + 2] == 5 && tail[at + 3] == 6)
-            return true;
-    return false;
+            return int64_t(size - span + at);
+    return -1;
+}
+
+// A stream that does not begin with a member. It is an archive only when it is one without
+// members: its end record at the very start, listing no member and no central directory, with
+// nothing after it but its comment. Anything in front of an end record, or an end record that
+// lists members no directory holds, is a damaged archive: reading it as an empty one would pass a
+// failed import off as a successful one.
+void CheckArchiveWithoutMembers(ArchiveReader& in, std::istream& input)
+{
+    const int64_t end = FindEndRecord(input, in.Size());
+    if (end < 0)
+        ZIP_FAIL("incorrect file format, this is not a zip archive: it has no end of central directory record");
+    if (end > 0)
+        ZIP_FAIL("incorrect file format, the zip archive has no central directory: the " + std::to_string(end) +
+                 " bytes before its end record are neither members nor a directory");
+    in.Seek(4);
+    const uint16_t thisDisk = in.U16();
+    const uint16_t directoryDisk = in.U16();
+    const uint16_t entriesOnDisk = in.U16();
+    const uint16_t totalEntries = in.U16();
+    const uint32_t directorySize = in.U32();
+    const uint32_t directoryOffset = in.U32();
+    const uint16_t commentLength = in.U16();
+    if (thisDisk != 0 || directoryDisk != 0)
+        ZIP_FAIL("We dont support more than one disk, this disk id is " + std::to_string(thisDisk) +
+                 "the central dir records start on disk " + std::to_string(directoryDisk));
+    if (entriesOnDisk != 0 || totalEntries != 0)
+        ZIP_FAIL("incorrect file format, the zip archive has no central directory: its end record lists " +
+                 std::to_string(totalEntries) + " members");
+    if (directorySize != 0 || directoryOffset != 0)
+        ZIP_FAIL("incorrect file format, the zip archive has no central directory: its end record places one of " +
+                 std::to_string(directorySize) + " bytes at offset " + std::to_string(directoryOffset));
+    if (in.Size() != kEndRecordSize + commentLength)
+        ZIP_FAIL("incorrect file format, " + std::to_string(in.Size() - kEndRecordSize) +
+                 " bytes follow the end record of an archive without members, whose comment takes " +
+                 std::to_string(commentLength));
 }
 }
 
@@ -563,10 +598,7 @@ void ZipFile::OpenFrom(std::istream& input, uint64_t inflatedBudget, const Membe
 
     if (in.Size() < 4 || in.U32() != kLocalSignature)
     {
-        // An archive without members is still an archive: it ends with an end record. Anything
-        // else (a text file, zeros) is no archive, and an import of it must not pass for one.
-        if (!HasEndRecord(input, uint64_t(size)))
-            ZIP_FAIL("incorrect file format, this is not a zip archive: it has no end of central directory record");
+        CheckArchiveWithoutMembers(in, input);
         LogCommonWarning("there is no data in this zip, or it is corrupted");
         return;
     }
@@ -574,8 +606,11 @@ void ZipFile::OpenFrom(std::istream& input, uint64_t inflatedBudget, const Membe
     // Walk the members to find where the central directory really starts.
     uint32_t signature = kLocalSignature;
     uint64_t directoryStart = 0;
+    uint64_t members = 0;
+    uint64_t records = 0;
     while (signature == kLocalSignature)
     {
+        ++members;
         in.Skip(14);
         const uint32_t compressedSize = in.U32();
         in.Skip(4);
@@ -587,6 +622,7 @@ void ZipFile::OpenFrom(std::istream& input, uint64_t inflatedBudget, const Membe
     }
     while (signature == kCentralSignature)
     {
+        ++records;
         in.Skip(24);
         const uint16_t nameLength = in.U16();
         const uint16_t extraLength = in.U16();
@@ -607,6 +643,13 @@ void ZipFile::OpenFrom(std::istream& input, uint64_t inflatedBudget, const Membe
     const uint16_t totalEntries = in.U16();
     if (entriesOnDisk != totalEntries)
         ZIP_FAIL("We dont support more than one disk, this disk id is ");
+    // The directory must list what the archive holds: members without a directory, or an end
+    // record counting fewer records than stand before it, would read as fewer members (none)
+    // and pass for a whole archive. (An end record counting more is refused below, by the first
+    // record that is not one.)
+    if (totalEntries < records)
+        ZIP_FAIL("incorrect file format, the end record lists " + std::to_string(totalEntries) +
+                 " members, but the central directory holds " + std::to_string(records));
     in.U32(); // directory size
     const uint32_t directoryOffset = in.U32();
     if (directoryOffset != directoryStart)
@@ -616,8 +659,12 @@ void ZipFile::OpenFrom(std::istream& input, uint64_t inflatedBudget, const Membe
     in.Seek(directoryStart);
     for (uint16_t i = 0; i < totalEntries; ++i)
         mDirectory.push_back(ReadDirectoryEntry(in));
-    mMemberEnds = CheckMemberLayout(mDirectory, directoryStart);
+    std::vector<uint64_t> memberEnds = CheckMemberLayout(mDirectory, directoryStart);
     CheckDeclaredSizes(mDirectory, inflatedBudget, capOf);
+    if (mDirectory.size() != members)
+        ZIP_FAIL("incorrect file format, the zip archive holds " + std::to_string(members) +
+                 " members, but its central directory lists " + std::to_string(mDirectory.size()));
+    mMemberEnds = std::move(memberEnds);
     mArchiveSize = uint64_t(size);
 }
 

@@ -58,9 +58,10 @@ public:
     // 0: only the archive's budget).
     using MemberCap = std::function<uint64_t(const std::string& name)>;
 
-    // Fills this empty object from the archive at the start of input. A stream that does not
-    // begin with a local header leaves the object empty (warning only); any other format error
-    // throws CException, as does a directory whose declared sizes add up to more than
+    // Fills this empty object from the archive at the start of input. An archive without members
+    // (an end record alone, listing nothing) leaves the object empty (warning only); any other
+    // format error throws CException, among them a central directory that is missing or does not
+    // list the members the archive holds, as does a directory whose declared sizes add up to more than
     // inflatedBudget bytes or that declares a member larger than its cap: both before any
     // member is read, and a member is never inflated past what its entry declares.
     void ReadFrom(std::istream& input, uint64_t inflatedBudget = kDefaultInflatedBudget,

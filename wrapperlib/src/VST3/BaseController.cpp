@@ -3,6 +3,7 @@
 #include "wrapperlib/src/console/RemoteConsole.h"
 
 #include "basictools/CLog.h"
+#include "basictools/LogConfLoader.h"
 #include "basictools/Resources.h"
 #include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
@@ -89,12 +90,12 @@ BaseController::FirstCtorLastDtor::FirstCtorLastDtor()
     std::lock_guard<std::mutex> lock(gFirstCtorLastDtorMutex);
     if (gInstanceCount == 0)
     {
-        std::string folder;
-        if (Resources::GetInstance()->FindFile("log.conf", folder))
+        const std::string conf = FindLogConf();
+        if (!conf.empty())
         {
             try
             {
-                CLog::GetInstance()->InitLog(folder + "log.conf", "");
+                CLog::GetInstance()->InitLog(conf, "");
             }
             catch (const std::exception& e)
             {
