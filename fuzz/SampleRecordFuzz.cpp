@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -24,8 +25,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     const FilePathIndexer indexer = FilePathIndexer::FromString(bytes);
-    if (indexer.GetCount() < 0 || indexer.GetCount() > indexer.GetCapacity() || indexer.GetCapacity() > 16 ||
-        indexer.GetNodes().size() != static_cast<std::size_t>(indexer.GetCapacity()))
+    if (indexer.GetCount() < 0 || indexer.GetCount() > indexer.GetCapacity() ||
+        indexer.GetCapacity() > FilePathIndexer::kMaxCapacity ||
+        indexer.GetNodes().size() > static_cast<std::size_t>(std::max(indexer.GetCapacity(), 0)))
         std::abort();
     const std::string stored = indexer.SaveToString();
     if (FilePathIndexer::FromString(stored).SaveToString() != stored)

@@ -5,6 +5,7 @@
 #include "wrapperlib/src/actions/PortableBinaryWriter.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 
+#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -112,8 +113,8 @@ FilePathIndexer FilePathIndexer::FromString(const std::string& bytes, std::strin
         CLog::GetInstance()->Log("parameters", CLog::kError, "[FILE PATH INDEXER]: Unable to deserialize indexer data");
     }
     const auto nodes = static_cast<int64_t>(indexer.mNodes.size());
-    if (indexer.mCount < 0 || indexer.mCount > nodes || nodes != indexer.mCapacity ||
-        indexer.mCapacity > kDefaultCapacity)
+    const int64_t slots = std::max<int64_t>(indexer.mCapacity, 0);
+    if (indexer.mCount < 0 || indexer.mCount > slots || nodes > slots || indexer.mCapacity > kMaxCapacity)
     {
         if (reason.empty())
         {
