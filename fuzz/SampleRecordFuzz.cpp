@@ -4,7 +4,6 @@
 #include "vezivarozedora/src/Services/ISamplesManager.h"
 #include "wrapperlib/src/actions/FilePathIndexer.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -27,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const FilePathIndexer indexer = FilePathIndexer::FromString(bytes);
     if (indexer.GetCount() < 0 || indexer.GetCount() > indexer.GetCapacity() ||
         indexer.GetCapacity() > FilePathIndexer::kMaxCapacity ||
-        indexer.GetNodes().size() > static_cast<std::size_t>(std::max(indexer.GetCapacity(), 0)))
+        indexer.GetNodes().size() > static_cast<std::size_t>(indexer.GetCapacity()))
         std::abort();
     const std::string stored = indexer.SaveToString();
     if (FilePathIndexer::FromString(stored).SaveToString() != stored)

@@ -237,6 +237,7 @@ TEST(SampleRecords, DamagedIndexersGiveTheDefaultIndexer)
         {"negative count", IndexerBytes(-1, 5, 2, {"/a", "/b"}), -1, 0},
         {"nodes beyond the capacity", IndexerBytes(1, 5, 1, {"/a", "/b"}), -1, 0},
         {"capacity above the limit", IndexerBytes(0, 5, FilePathIndexer::kMaxCapacity + 1, {}), -1, 0},
+        {"negative capacity", IndexerBytes(0, 5, -255, {}), -1, 0},
         {"huge capacity", IndexerBytes(0, 5, 0x7FFFFFFF, {}), -1, 0},
     };
     for (const Case& c : cases)

@@ -5,7 +5,6 @@
 #include "wrapperlib/src/actions/PortableBinaryWriter.h"
 #include "wrapperlib/src/actions/SamplePaths.h"
 
-#include <algorithm>
 #include <cstring>
 #include <exception>
 
@@ -113,8 +112,8 @@ FilePathIndexer FilePathIndexer::FromString(const std::string& bytes, std::strin
         CLog::GetInstance()->Log("parameters", CLog::kError, "[FILE PATH INDEXER]: Unable to deserialize indexer data");
     }
     const auto nodes = static_cast<int64_t>(indexer.mNodes.size());
-    const int64_t slots = std::max<int64_t>(indexer.mCapacity, 0);
-    if (indexer.mCount < 0 || indexer.mCount > slots || nodes > slots || indexer.mCapacity > kMaxCapacity)
+    if (indexer.mCapacity < 0 || indexer.mCapacity > kMaxCapacity || indexer.mCount < 0 ||
+        indexer.mCount > indexer.mCapacity || nodes > indexer.mCapacity)
     {
         if (reason.empty())
         {

@@ -42,8 +42,8 @@ public:
     // The indexer a byte string holds. A damaged string is logged; the result then has id -1
     // (never stored) unless what was read before the damage is whole. The stored node vector
     // may be shorter than the capacity (a copy gives the missing slots). A result whose count,
-    // node vector and capacity disagree (0 <= count <= capacity, nodes <= capacity <=
-    // kMaxCapacity) is replaced by the empty indexer (id -1, capacity 16). error, when given,
+    // node vector and capacity disagree (0 <= count <= capacity, nodes <= capacity,
+    // 0 <= capacity <= kMaxCapacity) is replaced by the empty indexer (id -1, capacity 16). error, when given,
     // receives the reason.
     static FilePathIndexer FromString(const std::string& bytes, std::string* error = nullptr);
     // The portable binary archive of the indexer.
