@@ -92,13 +92,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             at += length;
         }
     }
-    // A long reply keeps whole lines under the limit.
-    const std::string repeated = line.size() > 64 ? std::string(line) + "\n" : std::string();
-    std::string big;
-    while (!repeated.empty() && big.size() <= WrapperLib::RemoteConsole::kMaxReplySize)
-        big += repeated;
-    if (WrapperLib::RemoteConsole::CutReply(big).size() > WrapperLib::RemoteConsole::kMaxReplySize)
-        std::abort();
+    // A long reply stays under the limit and keeps its start, in lines or as one long line.
+    for (const char* end : {"\n", ""})
+    {
+        const std::string repeated = line.size() > 64 ? std::string(line) + end : std::string();
+        std::string big;
+        while (!repeated.empty() && big.size() <= WrapperLib::RemoteConsole::kMaxReplySize)
+            big += repeated;
+        const std::string cut = WrapperLib::RemoteConsole::CutReply(big);
+        if (cut.size() > WrapperLib::RemoteConsole::kMaxReplySize || cut.compare(0, 32, big, 0, 32) != 0)
+            std::abort();
+    }
     // An empty line is the one input without any token.
     if (line.empty() && result != "Error: empty command")
         std::abort();

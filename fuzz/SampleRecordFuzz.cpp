@@ -24,8 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::abort();
 
     const FilePathIndexer indexer = FilePathIndexer::FromString(bytes);
-    if (indexer.GetCount() < 0 || indexer.GetCount() > indexer.GetCapacity() || indexer.GetCapacity() > 16 ||
-        indexer.GetNodes().size() != static_cast<std::size_t>(indexer.GetCapacity()))
+    if (indexer.GetCount() < 0 || indexer.GetCount() > indexer.GetCapacity() ||
+        indexer.GetCapacity() > FilePathIndexer::kMaxCapacity ||
+        indexer.GetNodes().size() > static_cast<std::size_t>(indexer.GetCapacity()))
         std::abort();
     const std::string stored = indexer.SaveToString();
     if (FilePathIndexer::FromString(stored).SaveToString() != stored)

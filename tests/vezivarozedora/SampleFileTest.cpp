@@ -286,6 +286,82 @@ TEST(SampleFile, HeaderClaimingMoreThanTheFileHoldsReadsWhatIsThere)
         EXPECT_FLOAT_EQ(left[static_cast<std::size_t>(n)], n * 100 / 32768.0f);
 }
 
+namespace
+{
+// A hand-made 16-bit mono WAV of 100 frames whose header claims the rate.
+std::string WavAtRate(uint32_t rate)
+{
+    std::string bytes = "RIFF";
+    auto put32 = [&bytes](uint32_t value) {
+        for (int i = 0; i < 4; ++i)
+            bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    auto put16 = [&bytes](uint16_t value) {
+        bytes.push_back(static_cast<char>(value & 0xff));
+        bytes.push_back(static_cast<char>(value >> 8));
+    };
+    put32(36 + 200);
+    bytes += "WAVEfmt ";
+    put32(16);
+    put16(1);
+    put16(1);
+    put32(rate);
+    put32(rate * 2);
+    put16(2);
+    put16(16);
+    bytes += "data";
+    put32(200);
+    for (int n = 0; n < 100; ++n)
+        put16(static_cast<uint16_t>(static_cast<int16_t>(n * 100)));
+    return bytes;
+}
+}
+
+TEST(SampleFile, RatesOutsideWhatTheEnginePlaysAreRefusedWithTheReason)
+{
+    TempDir temp;
+    const struct
+    {
+        uint32_t mRate;
+        bool mOpens;
+    } cases[] = {{1000000000, false}, {384001, false}, {7999, false}, {1, false},
+                 {8000, true},        {44100, true},   {384000, true}};
+    for (const auto& item : cases)
+    {
+        SCOPED_TRACE(item.mRate);
+        const fs::path path = temp / ("rate" + std::to_string(item.mRate) + ".wav");
+        SolvaneTest::WriteBytes(path, WavAtRate(item.mRate));
+        SampleFile file;
+        if (item.mOpens)
+        {
+            ASSERT_TRUE(file.Open(path.string())) << file.LastErrorText();
+            EXPECT_EQ(file.GetSampleRate(), static_cast<int32_t>(item.mRate));
+            std::vector<float> left;
+            std::vector<float> right;
+            EXPECT_TRUE(file.ReadAll(left, right));
+            EXPECT_EQ(left.size(), 100u);
+            continue;
+        }
+        EXPECT_FALSE(file.Open(path.string()));
+        EXPECT_FALSE(file.IsOpen());
+        EXPECT_EQ(file.LastErrorText(), "The sample rate of " + std::to_string(item.mRate) +
+                                            " Hz is outside what the instrument plays (8000 to 384000 Hz).");
+        EXPECT_EQ(file.GetSampleRate(), 0);
+        EXPECT_EQ(file.GetFrames(), 0);
+        std::vector<float> left;
+        std::vector<float> right;
+        EXPECT_FALSE(file.ReadAll(left, right));
+        EXPECT_TRUE(left.empty());
+
+        // The next open starts afresh: a playable file opens, and an unreadable one gives the
+        // library's own reason again, not the old refusal.
+        SolvaneTest::WriteBytes(temp / "fine.wav", WavAtRate(48000));
+        ASSERT_TRUE(file.Open((temp / "fine.wav").string())) << file.LastErrorText();
+        EXPECT_FALSE(file.Open((temp / "missing.wav").string()));
+        EXPECT_EQ(file.LastErrorText().find("The sample rate"), std::string::npos) << file.LastErrorText();
+    }
+}
+
 TEST(SampleFile, StreamOfUnknownLengthReadsNothingBeyondTheFile)
 {
     // A hand-made FLAC stream header alone: total samples 0 means "unknown", which the library

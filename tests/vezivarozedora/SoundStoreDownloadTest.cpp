@@ -711,6 +711,144 @@ TEST(PackInstallation, AFileThePackDidNotInstallIsKept)
     EXPECT_EQ(log.Count("internal", CLog::kError, ""), 0);
 }
 
+namespace
+{
+PackInfo NightPads()
+{
+    PackInfo pack;
+    pack.mProductId = 11;
+    pack.mName = kPack;
+    return pack;
+}
+
+// The tree below a folder without the preset database's own files.
+std::vector<std::string> TreeWithoutDatabase(const fs::path& folder)
+{
+    std::vector<std::string> paths;
+    for (const std::string& path : Tree(folder))
+        if (path.rfind("db.db3", 0) != 0)
+            paths.push_back(path);
+    return paths;
+}
+
+// Kills its process the moment the log says a file of that name was installed.
+struct KillAtInstalled : CLog::Output
+{
+    std::string mName;
+    void Append(const std::string& line) override
+    {
+        if (line.find("[SoundStore] Installed ") != std::string::npos && line.find(mName) != std::string::npos)
+            raise(SIGKILL);
+    }
+};
+}
+
+// Presets that cannot all be copied fail the installation, and what it had created in the
+// presets folder goes again: no pack folder, preset or JSON file of a pack that is not installed.
+// The user's own entries stay, and once the obstacle is gone the same download installs.
+TEST(PackInstallation, AFailedInstallationLeavesNothingInTheUsersFolders)
+{
+    DownloadRig rig;
+    rig.store->StorePackRecord(NightPads());
+    const fs::path download = rig.store->GetTemporaryDirectory() / kPack;
+    WritePackTree(download, kPack, 11);
+    WriteText(rig.presets / "Solvane V3" / "Mine", "the user's own");
+    // The user's folder where the pack brings its JSON file: that one entry cannot be copied.
+    WriteText(rig.presets / (kPack + ".json") / "note.txt", "the user's own");
+    const std::vector<std::string> before = TreeWithoutDatabase(rig.presets);
+
+    LogCapture log;
+    rig.store->InstallPack(11, kPack);
+    EXPECT_FALSE(rig.store->IsPackInstalled(11));
+    EXPECT_EQ(rig.store->GetPackState(11), NotInstalled);
+    EXPECT_EQ(TreeWithoutDatabase(rig.presets), before);
+    EXPECT_FALSE(fs::exists(rig.presets / "Solvane V3" / "Factory"));
+    EXPECT_TRUE(Tree(rig.samples).empty());
+    EXPECT_TRUE(Tree(rig.store->GetSharedFolder()).empty());
+    EXPECT_EQ(ReadText(rig.presets / "Solvane V3" / "Mine"), "the user's own");
+    EXPECT_EQ(ReadText(rig.presets / (kPack + ".json") / "note.txt"), "the user's own");
+    EXPECT_TRUE(fs::exists(download / "Presets" / "Solvane V3" / "Factory" / kPack / "Pad A"));
+    EXPECT_EQ(log.Count("internal", CLog::kError, "is of another kind than"), 1);
+
+    fs::remove_all(rig.presets / (kPack + ".json"));
+    rig.store->InstallPack(11, kPack);
+    EXPECT_TRUE(rig.store->IsPackInstalled(11));
+    EXPECT_TRUE(fs::is_regular_file(rig.presets / "Solvane V3" / "Factory" / kPack / "Pad B"));
+    EXPECT_TRUE(fs::is_regular_file(rig.samples / "Solvane" / "User" / kPack / "tone.wav"));
+}
+
+// An installation whose process is killed half-way (its presets and shared files copied, the
+// first sample just written) leaves a pack that looks installed and is not. The next instance
+// to start takes back what it had created, samples once it knows the samples folder, and
+// removes the download folders of instances that are gone; the user's files and a running
+// instance's download folder stay.
+TEST(PackInstallation, AnInstallationKilledHalfWayIsTakenBackAtTheNextStart)
+{
+    DownloadRig rig;
+    rig.store->StorePackRecord(NightPads());
+    const fs::path download = rig.store->GetTemporaryDirectory() / kPack;
+    WritePackTree(download, kPack, 11);
+    WriteText(rig.presets / "Solvane V3" / "Mine", "the user's own");
+    WriteText(rig.samples / "Solvane" / "mine.wav", "the user's own");
+    const std::vector<std::string> presetsBefore = TreeWithoutDatabase(rig.presets);
+    const std::vector<std::string> samplesBefore = Tree(rig.samples);
+    // What a crashed instance of an earlier run left: its download folder and work folder.
+    const fs::path tmp = rig.store->GetTemporaryDirectory().parent_path();
+    WriteText(tmp / "0123-4567-89ab-cdef" / kPack / "Samples" / "x.wav", "left");
+    WriteText(tmp / "0123-4567-89ab-cdef.work" / "11" / "pack.zip.part", "left");
+    WriteText(tmp / "not-a-download" / "kept", "kept");
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        alarm(30);
+        CLog::DestroyInstance();
+        const fs::path conf = rig.temp.Path() / "kill.conf";
+        WriteText(conf, "LogInRelease 1\ninternal debug\n");
+        CLog::GetInstance()->InitLog(conf.string(), "");
+        static KillAtInstalled killer;
+        killer.mName = "tone.wav";
+        CLog::GetInstance()->SetListener(&killer);
+        rig.store->InstallPackFiles(kPack);
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+    // Half a pack: it even passes for installed.
+    ASSERT_TRUE(fs::is_regular_file(rig.presets / (kPack + ".json")));
+    ASSERT_TRUE(fs::is_regular_file(rig.presets / "Solvane V3" / "Factory" / kPack / "Pad A"));
+    ASSERT_TRUE(fs::is_regular_file(rig.store->GetSharedFolder() / kPack / "cover.txt"));
+    ASSERT_TRUE(fs::is_regular_file(rig.samples / "Solvane" / "User" / kPack / "tone.wav"));
+
+    LogCapture log("LogInRelease 1\ninternal notice\ninit notice\n");
+    Manager manager;
+    QuietView view;
+    ProgressView packView;
+    auto next = OpenStore<QuietStore>(rig.temp.Path(), manager, view, packView);
+    EXPECT_EQ(TreeWithoutDatabase(rig.presets), presetsBefore);
+    EXPECT_TRUE(Tree(rig.store->GetSharedFolder()).empty());
+    EXPECT_FALSE(next->IsPackInstalled(11));
+    // The samples wait for a store that knows where they are.
+    EXPECT_TRUE(fs::exists(rig.samples / "Solvane" / "User" / kPack / "tone.wav"));
+    next->SetSamplesFolder(rig.samples);
+    EXPECT_EQ(Tree(rig.samples), samplesBefore);
+    EXPECT_EQ(ReadText(rig.presets / "Solvane V3" / "Mine"), "the user's own");
+    EXPECT_EQ(ReadText(rig.samples / "Solvane" / "mine.wav"), "the user's own");
+    EXPECT_GE(log.Count("internal", CLog::kNotice, "entries of a pack installation that never finished"), 2);
+
+    // Gone: the crashed instance's folders and every journal. Kept: the running instances'
+    // download folders and what is no download folder.
+    EXPECT_FALSE(fs::exists(tmp / "0123-4567-89ab-cdef"));
+    EXPECT_FALSE(fs::exists(tmp / "0123-4567-89ab-cdef.work"));
+    EXPECT_TRUE(fs::is_directory(rig.store->GetTemporaryDirectory()));
+    EXPECT_TRUE(fs::is_directory(next->GetTemporaryDirectory()));
+    EXPECT_EQ(ReadText(tmp / "not-a-download" / "kept"), "kept");
+    for (const fs::directory_entry& entry : fs::directory_iterator(tmp))
+        EXPECT_EQ(entry.path().extension(), "") << entry.path();
+}
+
 // A pack's archive and unpacking folder are its own: packs named like them ("X.partial",
 // "X.zip.part") already downloaded beside pack X keep their files while X downloads.
 TEST(StoreDownload, WorkFilesNeverMeetAnotherPacksDownloadFolder)

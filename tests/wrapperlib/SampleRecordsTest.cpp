@@ -233,10 +233,11 @@ TEST(SampleRecords, DamagedIndexersGiveTheDefaultIndexer)
         {"truncated nodes", truncated, -1, 0},
         // Refused before anything is allocated; what was read before stays and is whole.
         {"vector larger than the data", hugeVector, 2, 0},
-        {"count above the nodes", IndexerBytes(3, 5, 2, {"/a", "/b"}), -1, 0},
+        {"count above the capacity", IndexerBytes(3, 5, 2, {"/a", "/b"}), -1, 0},
         {"negative count", IndexerBytes(-1, 5, 2, {"/a", "/b"}), -1, 0},
-        {"nodes short of the capacity", IndexerBytes(1, 5, 3, {"/a", "/b"}), -1, 0},
-        {"capacity above 16", IndexerBytes(1, 5, 17, std::vector<std::string>(17, "/a")), -1, 0},
+        {"nodes beyond the capacity", IndexerBytes(1, 5, 1, {"/a", "/b"}), -1, 0},
+        {"capacity above the limit", IndexerBytes(0, 5, FilePathIndexer::kMaxCapacity + 1, {}), -1, 0},
+        {"negative capacity", IndexerBytes(0, 5, -255, {}), -1, 0},
         {"huge capacity", IndexerBytes(0, 5, 0x7FFFFFFF, {}), -1, 0},
     };
     for (const Case& c : cases)
@@ -251,6 +252,35 @@ TEST(SampleRecords, DamagedIndexersGiveTheDefaultIndexer)
             EXPECT_EQ(indexer.GetNodes().size(), 16u);
         }
     }
+}
+
+// What an instrument may declare reads back as it was written: more slots than 16, and a node
+// vector shorter than the capacity, whose copy gives the missing slots empty.
+TEST(SampleRecords, StoredIndexersKeepTheirCapacity)
+{
+    FilePathIndexer wide(2, 32);
+    int32_t index = -1;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(wide.AddPath("/p" + std::to_string(i), index, -1));
+    const FilePathIndexer back = FilePathIndexer::FromString(wide.SaveToString());
+    EXPECT_EQ(back.GetId(), 2);
+    EXPECT_EQ(back.GetCapacity(), 32);
+    EXPECT_EQ(back.GetCount(), 3);
+    ASSERT_EQ(back.GetNodes().size(), 32u);
+    EXPECT_EQ(back.GetNodes()[2].GetText(), "/p2");
+    EXPECT_EQ(back.SaveToString(), wide.SaveToString());
+
+    std::string error;
+    const FilePathIndexer shortVector = FilePathIndexer::FromString(IndexerBytes(1, 5, 3, {"/a", "/b"}), &error);
+    EXPECT_TRUE(error.empty()) << error;
+    EXPECT_EQ(shortVector.GetId(), 5);
+    EXPECT_EQ(shortVector.GetCount(), 1);
+    EXPECT_EQ(shortVector.GetNodes().size(), 2u);
+    const FilePathIndexer live(shortVector);
+    ASSERT_EQ(live.GetNodes().size(), 3u);
+    EXPECT_EQ(live.GetNodes()[1].GetText(), "/b");
+    EXPECT_TRUE(live.GetNodes()[2].IsEmpty());
+    EXPECT_EQ(live.GetNodes()[2].mParent, -1);
 }
 
 TEST(SampleRecords, IndexerRoundTripAndCopy)

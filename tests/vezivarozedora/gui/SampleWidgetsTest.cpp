@@ -120,6 +120,15 @@ TEST_F(LoaderDocument, DurationLimitsRefuseInThePopupAndPassTheBounds)
     EXPECT_TRUE(mPopup->isVisible());
     EXPECT_EQ(mPopup->GetMessage().rfind("An error happened while opening the sample. ", 0), 0u) << mPopup->GetMessage();
     EXPECT_GT(mPopup->GetMessage().size(), std::string("An error happened while opening the sample. ").size());
+
+    // A file the engine could not play at its rate is refused before it reaches the parameter.
+    mPopup->setVisible(false);
+    const std::size_t calls = mManager.mCalls.size();
+    checked(Wav("Fast.wav", 2.0, 400000));
+    EXPECT_TRUE(mPopup->isVisible());
+    EXPECT_EQ(mPopup->GetMessage(), "An error happened while opening the sample. The sample rate of 400000 Hz is "
+                                    "outside what the instrument plays (8000 to 384000 Hz).");
+    EXPECT_EQ(mManager.mCalls.size(), calls);
 }
 
 TEST_F(LoaderDocument, WithoutThePopupARefusalIsOnlyTheResult)

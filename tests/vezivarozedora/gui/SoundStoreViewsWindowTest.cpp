@@ -970,6 +970,28 @@ TEST_F(SoundStoreViewsWindow, PresetTableAuditionsCommentsAndNames)
     // The selection following the keys shows the comment of the row it reaches.
     mPage->SelectionChanged(2);
     EXPECT_EQ(comment->GetText(), "Made for another synth.");
+
+    // Several rows or none (a negative index): the first selected row's comment, or none; a row
+    // past the end shows the empty row's. Never the comment of a row left before.
+    const struct
+    {
+        std::vector<int> selected;
+        int index;
+        const char* shown;
+    } selections[] = {
+        {{0, 2}, -1, "A bright pad."},
+        {{2, 0}, -1, "Made for another synth."},
+        {{}, -1, ""},
+        {{0}, 7, ""},
+    };
+    for (const auto& s : selections)
+    {
+        mList->SetSelection(s.selected, false);
+        mPage->SetComment("left before");
+        mPage->SelectionChanged(s.index);
+        EXPECT_EQ(comment->GetText(), s.shown) << s.index << " with " << s.selected.size() << " selected";
+        EXPECT_EQ(box->isVisible(), std::string(s.shown) != "") << s.index;
+    }
 }
 
 // A pack picked after another column sorted puts the header back on the name, ascending.

@@ -433,5 +433,42 @@ TEST_F(ConsoleCommands, ALongReplyIsCutAfterAWholeLineAndTheConnectionStays)
     EXPECT_EQ(RemoteConsole::CutReply("a\nb"), "a\nb");
     const std::string full(RemoteConsole::kMaxReplySize, 'x');
     EXPECT_EQ(RemoteConsole::CutReply(full), full);
-    EXPECT_EQ(RemoteConsole::CutReply(full + "y"), "(reply cut: 1 more lines)");
+}
+
+// A reply whose first line alone is above the limit (an error that repeats a long argument)
+// is cut inside that line: what fits arrives, then the count of bytes left out.
+TEST_F(ConsoleCommands, AnOverlongLineIsCutInsideItNeverToNothing)
+{
+    const std::size_t kept = RemoteConsole::kMaxReplySize - 64;
+    const std::string full(RemoteConsole::kMaxReplySize, 'x');
+    EXPECT_EQ(RemoteConsole::CutReply(full + "y"), std::string(kept, 'x') + "\n(reply cut: 65 more bytes)");
+    EXPECT_EQ(RemoteConsole::CutReply(full + "\nmore\n"),
+              std::string(kept, 'x') + "\n(reply cut: " + std::to_string(full.size() - kept + 6) + " more bytes)");
+    // Never inside a character: a line of two-byte characters keeps whole ones only.
+    std::string accents;
+    while (accents.size() <= RemoteConsole::kMaxReplySize)
+        accents += "\xc3\xa9";
+    const std::string cut = RemoteConsole::CutReply("x" + accents);
+    const std::string shown = cut.substr(0, cut.find('\n'));
+    EXPECT_EQ(shown.size(), kept - 1) << "the last character would have been split";
+    EXPECT_EQ(shown.substr(shown.size() - 2), "\xc3\xa9");
+    // Bytes that are no UTF-8 at all (continuation bytes only) still keep what fits.
+    const std::string stray(RemoteConsole::kMaxReplySize + 1, '\x80');
+    EXPECT_EQ(RemoteConsole::CutReply(stray), std::string(kept, '\x80') + "\n(reply cut: 65 more bytes)");
+
+    // Over a connection: the longest request a packet holds, whose error line repeats both of
+    // its arguments and so comes out just above the limit, arrives bounded, with its start.
+    const std::string name = "P" + std::string(32750, 'n');
+    const std::string value(32751, 'v');
+    UnixSocketClient client;
+    std::string error;
+    ASSERT_TRUE(client.Connect(Console().GetServer().GetAddress(), error)) << error;
+    const std::optional<std::string> reply = client.Request("term", "set " + name + " " + value, 10000);
+    ASSERT_TRUE(reply.has_value()) << "the connection went";
+    EXPECT_LE(reply->size(), RemoteConsole::kMaxReplySize);
+    EXPECT_EQ(reply->rfind("Error: incorrect value for param " + name.substr(0, 100), 0), 0u) << reply->substr(0, 80);
+    const std::string tail = reply->substr(reply->rfind('\n') + 1);
+    EXPECT_EQ(tail.rfind("(reply cut: ", 0), 0u) << tail;
+    EXPECT_EQ(tail.substr(tail.size() - 12), " more bytes)") << tail;
+    EXPECT_EQ(client.Request("term", "se --complete 0", 5000), "set\nset1\nset2");
 }

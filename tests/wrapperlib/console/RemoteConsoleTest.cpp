@@ -1,6 +1,7 @@
 #include "ConsoleTestSupport.h"
 
 #include "common/CommaLocale.h"
+#include "common/CoutCapture.h"
 #include "common/LogCapture.h"
 #include "common/WaitFor.h"
 #include "wrapperlib/ControllerTestRig.h"
@@ -240,6 +241,16 @@ TEST_F(ConsoleRig, PartCommandsUseThePartsOwnDescriptionAndParameters)
     EXPECT_FLOAT_EQ(mRig.Value(main), 0.5f);
     for (const auto& call : mRig.Handler().Calls())
         EXPECT_NE(call.mId, part) << "a part's parameter is no host parameter";
+}
+
+// A slot's name set is made on its first completion, which says so on standard output once;
+// later completions of that slot reuse it.
+TEST_F(ConsoleRig, TheFirstNameCompletionOfASlotSaysItMakesTheSet)
+{
+    SolvaneTest::CoutCapture out;
+    EXPECT_EQ(Execute("set VS_LFO1_WA --complete 1"), "VS_LFO1_WAVE");
+    EXPECT_EQ(Execute("get CUTOFF_FI --complete 1"), "CUTOFF_FILTER\nCUTOFF_FINE_FILTER");
+    EXPECT_EQ(out.Text(), "Creating param names set.\n");
 }
 
 // A host that reads numbers with a decimal comma changes nothing a client sends or reads.

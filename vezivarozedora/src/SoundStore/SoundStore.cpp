@@ -197,9 +197,22 @@ void SoundStore::SelectRow(int row)
 void SoundStore::SelectionChanged(int row)
 {
     StoreResultList* table = mPresetTable.getComponent();
-    if (table == nullptr || mCommentLabel == nullptr || row < 0 || row >= table->GetNbRows())
+    if (table == nullptr || mCommentLabel == nullptr)
         return;
-    SetComment(mStore.GetPresetComment(table->mRows[static_cast<std::size_t>(row)].mFilePath));
+    // Several rows or none: the first selected row speaks, or nothing does.
+    if (row < 0)
+    {
+        const std::vector<int>& selected = table->GetSelection();
+        if (selected.empty())
+        {
+            SetComment("");
+            return;
+        }
+        row = selected.front();
+    }
+    const StoreResultListRow& shown = row < table->GetNbRows() ? table->mRows[static_cast<std::size_t>(row)]
+                                                               : table->GetEmptyRow();
+    SetComment(mStore.GetPresetComment(shown.mFilePath));
 }
 
 void SoundStore::OnSelectionChanged(const std::vector<int>& rows)

@@ -138,6 +138,7 @@ SoundStoreController::SoundStoreController(std::string databasePath, std::vector
     mMainList.SetListMode(PurchasablePacksController::AllButLatest);
     if (mDataFolder.empty())
         mDataFolder = Resources::GetInstance()->GetUserDataFolder();
+    SweepUnfinishedInstallations();
     CreateTemporaryDirectory();
 }
 

@@ -19,6 +19,7 @@ namespace Velmora::VeziVarozedOra::SoundStore
 class ICatalogueSource;
 class IPackInfoView;
 class IPackTransport;
+class PackInstallJournal;
 class ISoundStoreView;
 
 // The preset browser of an instrument whose sound store is enabled: the whole browser, plus a
@@ -67,8 +68,9 @@ public:
     // Asked for the catalogue at every opening of the store.
     void SetCatalogueSource(ICatalogueSource* source) { mCatalogueSource = source; }
     ICatalogueSource* GetCatalogueSource() const { return mCatalogueSource; }
-    // Where a pack's "Samples" go; without one they stay in the download folder.
-    void SetSamplesFolder(const std::filesystem::path& folder) { mSamplesFolder = folder; }
+    // Where a pack's "Samples" go; without one they stay in the download folder. What an
+    // unfinished installation left in a samples folder is taken back once it is known.
+    void SetSamplesFolder(const std::filesystem::path& folder);
     // The folder a pack's "Samples" are installed under (the samples folder's parent); empty
     // without a samples folder.
     std::filesystem::path GetPackInstallFolder() const
@@ -150,6 +152,10 @@ public:
     void CreateTemporaryDirectory();
     void EnsureTemporaryDirectory();
     void RemoveTemporaryDirectory();
+    // Takes back what installations of instances that are gone (killed, crashed) left in the
+    // presets, shared and samples folders, and removes their download folders. Folders of
+    // running instances are locked and left alone.
+    void SweepUnfinishedInstallations();
     const std::filesystem::path& GetTemporaryDirectory() const { return mTemporaryDirectory; }
     std::filesystem::path GetPresetsFolder() const;
     std::filesystem::path GetSharedFolder() const;
@@ -174,11 +180,13 @@ public:
         Keep,
     };
     // Copies the file or folder into the folder: folders merge, files replace (or are kept);
-    // links and other special entries are skipped and logged.
+    // links and other special entries are skipped and logged. With a journal, every file and
+    // folder the copy creates is listed there first (one the journal refuses is not created).
     static bool CopyRecursive(const std::filesystem::path& source, const std::filesystem::path& destinationFolder,
-                              ExistingFile existing = ExistingFile::Replace);
+                              ExistingFile existing = ExistingFile::Replace, PackInstallJournal* journal = nullptr);
     static bool CopyFolderContents(const std::filesystem::path& source, const std::filesystem::path& destination,
-                                   ExistingFile existing = ExistingFile::Replace);
+                                   ExistingFile existing = ExistingFile::Replace,
+                                   PackInstallJournal* journal = nullptr);
     // Where the transport keeps a pack's archive and unpacking folder while it downloads: beside
     // the temporary directory, one folder per product id, so no pack's name can meet them.
     static std::filesystem::path GetWorkFolderRoot(const std::filesystem::path& temporaryDirectory);
@@ -187,6 +195,8 @@ public:
     // ---- Installation ----
     void InstallPack(int32_t productId, const std::string& name);
     void InstallCurrentPack();
+    // Copies the downloaded pack into the user's folders. When its presets cannot all be copied
+    // the result is false and what the copy created there is removed again.
     bool InstallPackFiles(const std::string& name);
 
 protected:
@@ -195,6 +205,12 @@ protected:
     void ReportUsage(const std::string& action, const std::string& label = {});
 
 private:
+    // The data folder's "tmp", which holds every instance's download folder and journals.
+    std::filesystem::path GetTemporaryFolder() const;
+    // The folders an installation writes into, by their journal words.
+    std::vector<std::pair<std::string, std::filesystem::path>> GetInstallFolders() const;
+    void LockTemporaryDirectory();
+    void UnlockTemporaryDirectory();
     // The lists read the database, which opens on first use: they are bound then.
     void EnsureStoreLists();
     void CloseStore();
@@ -235,6 +251,9 @@ private:
     int32_t mSortColumn = 0;
     bool mSortAscending = true;
     std::filesystem::path mTemporaryDirectory;
+    // Held (flock) for the instance's life, so that no other instance takes the folder for one
+    // whose owner is gone.
+    int mTemporaryDirectoryLock = -1;
     std::string mDataFolder;
     std::filesystem::path mSamplesFolder;
     uint32_t mInstrumentId;

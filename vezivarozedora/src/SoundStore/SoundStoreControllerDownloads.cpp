@@ -11,9 +11,15 @@
 #include "vezivarozedora/src/SoundStore/IPackInfoView.h"
 #include "vezivarozedora/src/SoundStore/IPackTransport.h"
 #include "vezivarozedora/src/SoundStore/ISoundStoreView.h"
+#include "vezivarozedora/src/SoundStore/PackInstallJournal.h"
 #include "vezivarozedora/src/SoundStore/PackLayout.h"
 
+#include <cctype>
 #include <system_error>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -42,6 +48,28 @@ void LogCopyError(const std::error_code& error, const fs::path& path)
     CLog::GetInstance()->Log("internal", CLog::kError, "Error when copying file:", error.message(), " (",
                              path.generic_string(), ")");
 }
+
+// A name the pattern of the temporary directories gives: four groups of four hex digits.
+bool IsTemporaryName(const std::string& name)
+{
+    if (name.size() != std::string(kTemporaryPattern).size())
+        return false;
+    for (std::size_t i = 0; i < name.size(); ++i)
+    {
+        const bool dash = kTemporaryPattern[i] == '-';
+        if (dash ? name[i] != '-' : std::isxdigit(static_cast<unsigned char>(name[i])) == 0)
+            return false;
+    }
+    return true;
+}
+
+std::vector<PackInstallJournal::Root> JournalRoots(const std::vector<std::pair<std::string, fs::path>>& folders)
+{
+    std::vector<PackInstallJournal::Root> roots;
+    for (const auto& [word, folder] : folders)
+        roots.push_back({word, folder});
+    return roots;
+}
 }
 
 // ---- The download folder ----
@@ -51,6 +79,25 @@ fs::path SoundStoreController::GetPresetsFolder() const { return fs::path(GetDat
 fs::path SoundStoreController::GetSharedFolder() const { return GetPresetsFolder().parent_path() / "Shared"; }
 
 fs::path SoundStoreController::GetDownloadFolder(const std::string& name) const { return mTemporaryDirectory / name; }
+
+fs::path SoundStoreController::GetTemporaryFolder() const { return fs::path(mDataFolder) / "tmp"; }
+
+std::vector<std::pair<std::string, fs::path>> SoundStoreController::GetInstallFolders() const
+{
+    std::vector<std::pair<std::string, fs::path>> folders = {{"presets", GetPresetsFolder()},
+                                                             {"shared", GetSharedFolder()}};
+    if (!mSamplesFolder.empty())
+        folders.emplace_back("samples", mSamplesFolder);
+    return folders;
+}
+
+void SoundStoreController::SetSamplesFolder(const fs::path& folder)
+{
+    const bool known = !mSamplesFolder.empty();
+    mSamplesFolder = folder;
+    if (!known && !folder.empty())
+        SweepUnfinishedInstallations();
+}
 
 fs::path SoundStoreController::GetWorkFolderRoot(const fs::path& temporaryDirectory)
 {
@@ -93,10 +140,72 @@ void SoundStoreController::EnsureTemporaryDirectory()
     if (mTemporaryDirectory.empty())
         return;
     std::error_code error;
-    fs::create_directories(mTemporaryDirectory, error);
+    const bool created = fs::create_directories(mTemporaryDirectory, error);
     if (error)
         CLog::GetInstance()->Log("init", CLog::kError, "SoundStoreController: failed to create temporary directory: ",
                                  error.message());
+    else if (created || mTemporaryDirectoryLock < 0)
+        LockTemporaryDirectory();
+}
+
+void SoundStoreController::LockTemporaryDirectory()
+{
+    UnlockTemporaryDirectory();
+    const int fd = open(mTemporaryDirectory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd >= 0 && flock(fd, LOCK_EX | LOCK_NB) == 0)
+    {
+        mTemporaryDirectoryLock = fd;
+        return;
+    }
+    if (fd >= 0)
+        close(fd);
+    CLog::GetInstance()->Log("init", CLog::kWarning, "SoundStoreController: the temporary directory ",
+                             mTemporaryDirectory.generic_string(), " cannot be locked");
+}
+
+void SoundStoreController::UnlockTemporaryDirectory()
+{
+    if (mTemporaryDirectoryLock >= 0)
+        close(mTemporaryDirectoryLock);
+    mTemporaryDirectoryLock = -1;
+}
+
+void SoundStoreController::SweepUnfinishedInstallations()
+{
+    const fs::path tmp = GetTemporaryFolder();
+    std::error_code error;
+    if (!fs::is_directory(LinkStatus(tmp, error)))
+        return;
+    PackInstallJournal::Sweep(tmp, JournalRoots(GetInstallFolders()));
+    // Download folders whose instance is gone: nobody holds their lock any more.
+    std::vector<fs::path> abandoned;
+    for (fs::directory_iterator entry(tmp, error), end; !error && entry != end; entry.increment(error))
+    {
+        const fs::path folder = entry->path();
+        std::error_code status;
+        if (folder == mTemporaryDirectory || !IsTemporaryName(folder.filename().string()) ||
+            !entry->is_directory(status) || entry->is_symlink(status))
+            continue;
+        const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
+        if (fd < 0)
+            continue;
+        if (flock(fd, LOCK_EX | LOCK_NB) == 0)
+            abandoned.push_back(folder);
+        close(fd);
+    }
+    for (const fs::path& folder : abandoned)
+    {
+        std::error_code removal;
+        fs::remove_all(folder, removal);
+        if (!removal)
+            fs::remove_all(GetWorkFolderRoot(folder), removal);
+        if (removal)
+            CLog::GetInstance()->Log("init", CLog::kError,
+                                     "SoundStoreController: failed to delete temporary directory: ", removal.message());
+        else
+            CLog::GetInstance()->Log("init", CLog::kNotice, "SoundStoreController: removed the download folder ",
+                                     folder.generic_string(), " of an instance that is gone");
+    }
 }
 
 void SoundStoreController::RemoveTemporaryDirectory()
@@ -112,6 +221,7 @@ void SoundStoreController::RemoveTemporaryDirectory()
     if (error)
         CLog::GetInstance()->Log("exit", CLog::kError, "SoundStoreController: failed to delete temporary directory: ",
                                  error.message());
+    UnlockTemporaryDirectory();
 }
 
 void SoundStoreController::RemoveTemporaryCopies(const std::string& name)
@@ -286,7 +396,7 @@ void SoundStoreController::AddPackPresetsToDB(int32_t productId, bool hidden)
 // ---- Copies ----
 
 bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path& destinationFolder,
-                                        ExistingFile existing)
+                                        ExistingFile existing, PackInstallJournal* journal)
 {
     std::error_code error;
     const fs::file_status sourceStatus = LinkStatus(source, error);
@@ -331,16 +441,24 @@ bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path&
                                      ": the pack's copy was not installed");
             return true;
         }
+        if (journal != nullptr && !targetExists && !journal->WillCreate(target))
+            return false;
         fs::copy_file(source, target, fs::copy_options::overwrite_existing, error);
         if (error)
         {
             LogCopyError(error, target);
             return false;
         }
+        if (journal != nullptr)
+            CLog::GetInstance()->Log("internal", CLog::kDebug, "[SoundStore] Installed ", target.generic_string());
         return true;
     }
     if (!targetExists)
+    {
+        if (journal != nullptr && !journal->WillCreate(target))
+            return false;
         fs::create_directories(target, error);
+    }
     if (error)
     {
         LogCopyError(error, target);
@@ -348,7 +466,7 @@ bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path&
     }
     bool ok = true;
     for (fs::directory_iterator entry(source, error), end; !error && entry != end; entry.increment(error))
-        ok = CopyRecursive(entry->path(), target, existing) && ok;
+        ok = CopyRecursive(entry->path(), target, existing, journal) && ok;
     if (error)
     {
         LogCopyError(error, source);
@@ -358,14 +476,14 @@ bool SoundStoreController::CopyRecursive(const fs::path& source, const fs::path&
 }
 
 bool SoundStoreController::CopyFolderContents(const fs::path& source, const fs::path& destination,
-                                              ExistingFile existing)
+                                              ExistingFile existing, PackInstallJournal* journal)
 {
     std::error_code error;
     if (!fs::is_directory(LinkStatus(source, error)))
         return false;
     bool ok = true;
     for (fs::directory_iterator entry(source, error), end; !error && entry != end; entry.increment(error))
-        ok = CopyRecursive(entry->path(), destination, existing) && ok;
+        ok = CopyRecursive(entry->path(), destination, existing, journal) && ok;
     if (error)
     {
         LogCopyError(error, source);
@@ -419,24 +537,43 @@ bool SoundStoreController::InstallPackFiles(const std::string& name)
         return false;
     }
 
-    // The pack is not installed (no JSON file of it), so a file already there is the user's.
-    if (!CopyFolderContents(presets, GetPresetsFolder(), ExistingFile::Keep))
+    // Everything the copies create is listed before it is made: a failure takes it back here,
+    // a killed process at the next start (SweepUnfinishedInstallations).
+    PackInstallJournal journal;
+    std::string failure;
+    const std::string journalName =
+        (mTemporaryDirectory.empty() ? RandomName() : mTemporaryDirectory.filename().string()) +
+        PackInstallJournal::kExtension;
+    if (!journal.Begin(GetTemporaryFolder() / journalName, JournalRoots(GetInstallFolders()), failure))
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "Error when installing downloaded preset pack:", failure);
         return false;
+    }
+    // The pack is not installed (no JSON file of it), so a file already there is the user's.
+    if (!CopyFolderContents(presets, GetPresetsFolder(), ExistingFile::Keep, &journal))
+    {
+        // No pack folder, preset or JSON file of a pack that is not installed stays behind;
+        // the download folder keeps everything for another try.
+        journal.RollBack();
+        return false;
+    }
     fs::remove_all(presets, error);
     const fs::path shared = source / "Shared" / name;
     if (fs::is_directory(LinkStatus(shared, error)))
     {
         fs::create_directories(GetSharedFolder(), error);
-        if (!error && CopyRecursive(shared, GetSharedFolder(), ExistingFile::Keep))
+        if (!error && CopyRecursive(shared, GetSharedFolder(), ExistingFile::Keep, &journal))
             fs::remove_all(shared, error);
     }
     const fs::path samples = source / "Samples";
     if (!mSamplesFolder.empty() && fs::is_directory(LinkStatus(samples, error)))
     {
         fs::create_directories(mSamplesFolder, error);
-        if (!error && CopyFolderContents(samples, mSamplesFolder, ExistingFile::Keep))
+        if (!error && CopyFolderContents(samples, mSamplesFolder, ExistingFile::Keep, &journal))
             fs::remove_all(samples, error);
     }
+    // Installed: what failed to copy of the shared files or samples stays in the download folder.
+    journal.Commit();
     if (error)
         CLog::GetInstance()->Log("internal", CLog::kError, "Error when installing downloaded preset pack:", error.message());
     return true;
@@ -454,23 +591,37 @@ void SoundStoreController::InstallPack(int32_t productId, const std::string& nam
         return;
     }
     SetPackState(productId, Installing);
-    if (!InstallPackFiles(name))
+    // Runs from a timer too: nothing it meets may leave it.
+    try
     {
-        // Back to what it is, with the reason in the log.
-        ReportUsage("Error Installing", name);
+        if (!InstallPackFiles(name))
+        {
+            // Back to what it is, with the reason in the log.
+            ReportUsage("Error Installing", name);
+            CLog::GetInstance()->Log("internal", CLog::kError, "Unknown error when installing downloaded preset pack");
+            SetPackState(productId, NotInstalled);
+            return;
+        }
+        if (productId == mCurrentPack.mProductId)
+        {
+            SetCurrentPackStage(CurrentPackStage::Installed);
+            mInstallRequested = false;
+        }
+        RemoveMissingPresetFiles();
+        AddPackPresetsToDB(productId, false);
+        SetDownloadActive(productId, false);
+        RefreshPackState(productId);
+    }
+    catch (const fs::filesystem_error& e)
+    {
+        CLog::GetInstance()->Log("internal", CLog::kError, "Error when installing downloaded preset pack:", e.what());
+        ReportUsage("Download Failed", name);
+    }
+    catch (...)
+    {
         CLog::GetInstance()->Log("internal", CLog::kError, "Unknown error when installing downloaded preset pack");
-        SetPackState(productId, NotInstalled);
-        return;
+        ReportUsage("Error Installing", name);
     }
-    if (productId == mCurrentPack.mProductId)
-    {
-        SetCurrentPackStage(CurrentPackStage::Installed);
-        mInstallRequested = false;
-    }
-    RemoveMissingPresetFiles();
-    AddPackPresetsToDB(productId, false);
-    SetDownloadActive(productId, false);
-    RefreshPackState(productId);
 }
 
 void SoundStoreController::InstallCurrentPack()
@@ -494,17 +645,26 @@ void SoundStoreController::InstallCurrentPack()
         SetCurrentPackStage(CurrentPackStage::Installed);
         return;
     }
-    if (!InstallPackFiles(mCurrentPack.mName))
+    const std::string name = mCurrentPack.mName;
+    try
+    {
+        if (!InstallPackFiles(name))
+        {
+            CLog::GetInstance()->Log("internal", CLog::kError, "Unknown error when installing downloaded preset pack");
+            ReportUsage("Error when installing current pack", name);
+            mInstallRequested = false;
+            return;
+        }
+        SetCurrentPackStage(CurrentPackStage::Installed);
+        RemoveMissingPresetFiles();
+        AddPackPresetsToDB(mCurrentPack.mProductId, false);
+        mInstallRequested = false;
+        ReportUsage("Install Current Free Pack", name);
+    }
+    catch (...)
     {
         CLog::GetInstance()->Log("internal", CLog::kError, "Unknown error when installing downloaded preset pack");
-        ReportUsage("Error when installing current pack", mCurrentPack.mName);
-        mInstallRequested = false;
-        return;
+        ReportUsage("Error when installing current pack", name);
     }
-    SetCurrentPackStage(CurrentPackStage::Installed);
-    RemoveMissingPresetFiles();
-    AddPackPresetsToDB(mCurrentPack.mProductId, false);
-    mInstallRequested = false;
-    ReportUsage("Install Current Free Pack", mCurrentPack.mName);
 }
 }

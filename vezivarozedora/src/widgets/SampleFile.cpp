@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/SampleFile.h"
 
 #include "basictools/CLog.h"
+#include "vezivarozedora/src/Services/PlayableSampleRates.h"
 
 #include <algorithm>
 #include <array>
@@ -32,9 +33,23 @@ bool SampleFile::OpenWith(const std::string& path, const OpenEntry& open)
         return true;
     mInfo = SF_INFO{};
     mFileSize = 0;
+    mRefusal.clear();
     mHandle = open(path.c_str(), SndFileLibrary::kModeRead, &mInfo);
     if (mHandle == nullptr)
         return false;
+    // The library takes any rate a header claims; the engine plays only its own range, and a
+    // rate far outside it makes every duration and position derived from it meaningless.
+    if (!PlayableSampleRates::Contains(mInfo.samplerate))
+    {
+        mRefusal = "The sample rate of " + std::to_string(mInfo.samplerate) +
+                   " Hz is outside what the instrument plays (" +
+                   std::to_string(static_cast<int>(PlayableSampleRates::kMin)) + " to " +
+                   std::to_string(static_cast<int>(PlayableSampleRates::kMax)) + " Hz).";
+        VELMORA_LOG(kChannel, CLog::kError, "libsndfile: refused sample file ", path, ": ", mRefusal);
+        Close();
+        mInfo = SF_INFO{};
+        return false;
+    }
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     mFileSize = error ? 0 : static_cast<uint64_t>(size);
@@ -105,6 +120,8 @@ void SampleFile::Close()
 
 std::string SampleFile::LastErrorText()
 {
+    if (!mRefusal.empty())
+        return mRefusal;
     SndFileLibrary& library = SndFileLibrary::GetInstance();
     const char* text = library.sf_strerror(nullptr);
     return text != nullptr ? std::string(text) : std::string();

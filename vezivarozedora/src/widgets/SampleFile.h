@@ -25,7 +25,8 @@ public:
     SampleFile& operator=(const SampleFile&) = delete;
 
     // Opens the file (UTF-8 path) for reading. An empty path opens nothing and answers true.
-    // False when the library refuses the file: LastErrorText says why. Throws the binding's
+    // False when the library refuses the file, or when its sample rate is outside what the
+    // engine plays (the file is closed again): LastErrorText says why. Throws the binding's
     // std::runtime_error when the library cannot be found or loaded.
     bool Open(const std::string& path);
     // Open through the given open entry (the binding's sf_open).
@@ -43,7 +44,8 @@ public:
     void Close();
     bool IsOpen() const { return mHandle != nullptr; }
 
-    // The library's latest error not tied to an open file (why an open failed).
+    // Why the last open failed: the rate refusal, else the library's latest error not tied to
+    // an open file.
     std::string LastErrorText();
 
     const SF_INFO& GetInfo() const { return mInfo; }
@@ -56,5 +58,7 @@ private:
     SF_INFO mInfo;
     // Bytes of the open file: no header claim beyond them is trusted for allocation.
     uint64_t mFileSize = 0;
+    // Set when the last open refused the file itself (its rate), not the library.
+    std::string mRefusal;
 };
 }

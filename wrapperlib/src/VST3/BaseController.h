@@ -15,6 +15,7 @@
 #include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/Services/PlayableSampleRates.h"
 #include "vezivarozedora/src/Services/StandaloneHostNotifier.h"
 #include "vezivarozedora/src/Midi/MidiRPN.h"
 #include "wrapperlib/src/VST3/BrowseEncoder.h"
@@ -107,8 +108,8 @@ public:
     static constexpr int32_t kOwnInstrumentKind = 6;
     // What the engine takes: host rates outside this range are refused when processing is set
     // up. Host blocks above kMaxBlockSize (the mixer's limit) are rendered in runs of that size.
-    static constexpr double kMinSampleRate = 8000.0;
-    static constexpr double kMaxSampleRate = 384000.0;
+    static constexpr double kMinSampleRate = VeziVarozedOra::PlayableSampleRates::kMin;
+    static constexpr double kMaxSampleRate = VeziVarozedOra::PlayableSampleRates::kMax;
     static constexpr int32_t kMaxBlockSize = 4096;
     // Above this rate the editor warns once, until a rate at or below it is set again.
     static constexpr double kWarnAboveSampleRate = 96000.0;

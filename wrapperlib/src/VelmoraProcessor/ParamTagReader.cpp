@@ -34,7 +34,7 @@ using Flag = ParameterDescriptor::Flag;
 // Data values and path indexes larger than this are refused rather than allocated: every
 // parameter object, preset and host state would carry a copy.
 constexpr int64_t kMaxDataSize = int64_t{1} << 24;
-constexpr int32_t kMaxIndexerPaths = 65536;
+constexpr int32_t kMaxIndexerPaths = FilePathIndexer::kMaxCapacity;
 constexpr std::size_t kSamplePathSize = 260;
 
 std::string Joined(const std::string& prefix, bool underscore, const std::string& name)

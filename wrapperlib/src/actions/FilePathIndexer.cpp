@@ -112,8 +112,8 @@ FilePathIndexer FilePathIndexer::FromString(const std::string& bytes, std::strin
         CLog::GetInstance()->Log("parameters", CLog::kError, "[FILE PATH INDEXER]: Unable to deserialize indexer data");
     }
     const auto nodes = static_cast<int64_t>(indexer.mNodes.size());
-    if (indexer.mCount < 0 || indexer.mCount > nodes || nodes != indexer.mCapacity ||
-        indexer.mCapacity > kDefaultCapacity)
+    if (indexer.mCapacity < 0 || indexer.mCapacity > kMaxCapacity || indexer.mCount < 0 ||
+        indexer.mCount > indexer.mCapacity || nodes > indexer.mCapacity)
     {
         if (reason.empty())
         {

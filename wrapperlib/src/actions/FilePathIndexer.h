@@ -14,6 +14,9 @@ class FilePathIndexer
 public:
     static constexpr std::size_t kPathSize = 260;
     static constexpr int32_t kDefaultCapacity = 16;
+    // The most slots an indexer may have: what an instrument description may declare, and what
+    // a stored indexer may claim (each slot of a copy is allocated).
+    static constexpr int32_t kMaxCapacity = 65536;
     // AddPath never puts more nodes in use than this, whatever the capacity.
     static constexpr int32_t kMaxNodesInUse = 16;
     // Longest text AddPath takes (the node keeps room for normalisation and the terminator).
@@ -37,9 +40,11 @@ public:
     virtual ~FilePathIndexer();
 
     // The indexer a byte string holds. A damaged string is logged; the result then has id -1
-    // (never stored) unless what was read before the damage is whole. A result whose count,
-    // node vector and capacity disagree (0 <= count <= nodes = capacity <= 16) is replaced by
-    // the empty indexer (id -1, capacity 16). error, when given, receives the reason.
+    // (never stored) unless what was read before the damage is whole. The stored node vector
+    // may be shorter than the capacity (a copy gives the missing slots). A result whose count,
+    // node vector and capacity disagree (0 <= count <= capacity, nodes <= capacity,
+    // 0 <= capacity <= kMaxCapacity) is replaced by the empty indexer (id -1, capacity 16). error, when given,
+    // receives the reason.
     static FilePathIndexer FromString(const std::string& bytes, std::string* error = nullptr);
     // The portable binary archive of the indexer.
     std::string SaveToString() const;

@@ -266,8 +266,24 @@ std::string RemoteConsole::CutReply(std::string reply)
         return reply;
     // Room for the note; the cut falls after the last whole line that fits.
     constexpr std::size_t kNoteRoom = 64;
-    std::size_t end = reply.rfind('\n', kMaxReplySize - kNoteRoom);
-    end = end == std::string::npos ? 0 : end + 1;
+    constexpr std::size_t kKept = kMaxReplySize - kNoteRoom;
+    std::size_t end = reply.rfind('\n', kKept - 1);
+    if (end == std::string::npos)
+    {
+        // The first line alone is too long (an error repeating a long argument): it is cut
+        // inside, between two characters, rather than leaving nothing but the note. A character
+        // is at most four bytes; text that is no UTF-8 is cut where the limit falls.
+        end = kKept;
+        for (std::size_t back = 0; back < 3 && (static_cast<unsigned char>(reply[end]) & 0xC0u) == 0x80u; ++back)
+            --end;
+        if ((static_cast<unsigned char>(reply[end]) & 0xC0u) == 0x80u)
+            end = kKept;
+        const std::size_t left = reply.size() - end;
+        reply.resize(end);
+        reply += "\n(reply cut: " + std::to_string(left) + " more bytes)";
+        return reply;
+    }
+    ++end;
     const std::size_t left = static_cast<std::size_t>(std::count(reply.begin() + static_cast<std::ptrdiff_t>(end),
                                                                  reply.end(), '\n')) +
                              (reply.back() != '\n' ? 1u : 0u);

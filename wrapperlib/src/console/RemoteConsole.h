@@ -104,7 +104,8 @@ public:
     static bool ReadSetNumber(const std::string& text, double& number);
     // The names of the set that begin with typed (with case), in order, joined "\n".
     static std::string NamesBeginningWith(const std::set<std::string>& names, const std::string& typed);
-    // A reply above the limit cut after its last whole line, with the count of lines left out.
+    // A reply above the limit cut after its last whole line, with the count of lines left out;
+    // a first line longer than the limit is cut inside it, with the count of bytes left out.
     static std::string CutReply(std::string reply);
     static constexpr std::size_t kMaxReplySize = 65536;
 

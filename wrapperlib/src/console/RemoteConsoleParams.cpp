@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <iostream>
 #include <cstdlib>
 #include <system_error>
 #include <stdexcept>
@@ -188,6 +189,7 @@ std::string RemoteConsole::CompleteParamNames(uint32_t slot, const std::string& 
     }
     if (names.empty())
     {
+        std::cout << "Creating param names set." << std::endl;
         CLog::GetInstance()->Log("external", CLog::kDebug, "Remote console: parameter names of slot ", slot);
         for (const auto& descriptor : description->GetVstDescriptors())
             if (!descriptor.mName.empty())
