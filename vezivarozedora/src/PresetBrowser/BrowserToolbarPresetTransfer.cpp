@@ -161,7 +161,7 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
                          self->ShowError(kTransferNoController);
                          return;
                      }
-                     const int kind = self->mPresetManager->IsSoundDesignMode() ? 2 : 1;
+                     const int kind = self->IsSoundDesignOn() ? 2 : 1;
                      std::vector<PresetData> presets;
                      for (const PresetDataId& id :
                           browser->GetPresetIdsByPackAndType(2, bank, kind, "", Preset::InstrumentTable::kOwnInstrumentId))
