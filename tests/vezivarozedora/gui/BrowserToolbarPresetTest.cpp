@@ -10,6 +10,7 @@
 
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
+#include "basictools/SafeFile.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
@@ -19,6 +20,7 @@
 
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/DropPresetComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -1422,4 +1425,79 @@ TEST(BrowserToolbarPreset, ARowDroppedOnAPartsTargetLoadsAsThatPart)
     EXPECT_EQ(log.Count("gui", CLog::kNotice, "drop on slot 0 preset " + other), 1);
     EXPECT_EQ(t.manager.GetCurrentPreset().mId.mName, "Other");
     EXPECT_TRUE(t.manager.GetCurrentPreset().mSlotIds.empty()) << "the whole preset was replaced";
+}
+
+// A user's presets may have names like the temporaries a save writes first: imported, saved over
+// and saved as, they are still there, and still presets, at the next start's scan an hour later,
+// while the leftover of a killed save goes. A hidden name (which the scan never lists) is refused.
+TEST(BrowserToolbarPreset, PresetsNamedLikeTemporariesAreImportedSavedAndKept)
+{
+    ToolbarRig t({{std::string("User/Pads"), std::string("Warm")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    const std::filesystem::path folder = t.rig.temp.Path() / "exchange";
+    std::filesystem::create_directories(folder);
+    const auto archiveOf = [&](const std::string& file, const std::vector<std::string>& names) {
+        std::vector<PresetData> records;
+        for (const std::string& name : names)
+        {
+            PresetData record;
+            record.mId.mName = name;
+            record.mId.mPack = "Pads";
+            record.mId.mInstrumentId = 6;
+            record.mId.mVariantIndex = 0;
+            record.mId.mSoundDesigner = "Ann";
+            record.mId.mType = "Bass";
+            record.mValues["Tune"] = 0.5f;
+            records.push_back(record);
+        }
+        EXPECT_TRUE(Velmora::VeziVarozedOra::Export((folder / file).string(), records, {}));
+        return juce::File((folder / file).string());
+    };
+
+    t.Bar().ImportChosenFile(archiveOf("odd.bank", {"Pad.tmp1-1", "Lead.tmp-4242-0"}));
+    EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
+    const std::string pad = t.FileOf("User", "Pads", "Pad.tmp1-1");
+    ASSERT_TRUE(std::filesystem::exists(pad));
+    ASSERT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads", "Lead.tmp-4242-0")));
+
+    const juce::File hidden = archiveOf("hidden.bank", {".Pad.tmp-1-2"});
+    const auto before = t.rig.Files();
+    t.Bar().ImportChosenFile(hidden);
+    EXPECT_EQ(t.Message().GetTitle(), "Error");
+    EXPECT_EQ(t.rig.Files().size(), before.size()) << "nothing imported";
+
+    t.LoadRow("Pad.tmp1-1");
+    t.wrapper->mTune = 0.75f;
+    t.Bar().SavePreset(false, 0);
+    PresetDataId renamed = t.manager.GetCurrentPreset().mId;
+    renamed.mName = "Bass.tmp2-7";
+    t.Bar().SavePreset(true, 0);
+    ASSERT_TRUE(t.SavePopup().isVisible());
+    t.Bar().PopupSaveOk(renamed);
+    const std::string bass = t.FileOf("User", "Pads", "Bass.tmp2-7");
+    ASSERT_TRUE(std::filesystem::exists(bass));
+
+    // A save of "Warm" killed before its rename.
+    std::string leftover, error;
+    EXPECT_FALSE(Velmora::SafeFile::Write(t.FileOf("User", "Pads", "Warm"), "x", error,
+                                          [&](const std::string& temporary, std::string& why) {
+                                              leftover = temporary;
+                                              why = "killed";
+                                              return false;
+                                          }));
+    std::ofstream(leftover) << "half a preset";
+    for (const auto& [path, bytes] : t.rig.Files())
+        if (std::filesystem::is_regular_file(path) && path.find("/Solvane V3/") != std::string::npos)
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    auto next = t.rig.Make();
+    next->InitFilterControllers(false);
+    EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
+    for (const char* name : {"Pad.tmp1-1", "Lead.tmp-4242-0", "Bass.tmp2-7", "Warm"})
+        EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads", name))) << name;
+    EXPECT_EQ(t.rig.Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Bass.tmp2-7", "Lead.tmp-4242-0", "Pad.tmp1-1", "Warm"}));
+    PresetData back;
+    ASSERT_TRUE(PresetData::ReadPresetFile(pad, back, 0));
+    EXPECT_FLOAT_EQ(back.mValues["Tune"], 0.75f);
 }
