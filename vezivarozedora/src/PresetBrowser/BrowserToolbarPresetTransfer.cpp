@@ -213,11 +213,14 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
     const std::string extension = LowerCase(chosen.getFileExtension().toStdString());
     mLastFolder = chosen.getParentDirectory();
     const std::string failure = "An error occured while importing " + ForwardSlashes(path);
-    const auto fail = [this, &failure](const char* channel, const std::string& detail) {
+    // Named after the import itself: the lines come from inside this lambda.
+    constexpr const char* kImportFunction = "void Velmora::VeziVarozedOra::BrowserToolbarPreset::Import()";
+    const auto fail = [this, &failure, kImportFunction](const char* channel, const std::string& detail) {
         if (detail.empty())
-            CLog::GetInstance()->Log(channel, CLog::kError, failure);
+            CLog::GetInstance()->LogWithSource(channel, CLog::kError, __FILE__, __LINE__, kImportFunction, failure);
         else
-            CLog::GetInstance()->Log(channel, CLog::kError, failure, " : ", detail);
+            CLog::GetInstance()->LogWithSource(channel, CLog::kError, __FILE__, __LINE__, kImportFunction, failure,
+                                               " : ", detail);
         ShowError(failure);
     };
     try
