@@ -815,13 +815,27 @@ TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
     EXPECT_EQ(bar.GetSoundDesignWindow(), nullptr);
     EXPECT_EQ(secondAlive.getComponent(), nullptr);
 
-    // In the maker's standalone application the window need not stay above a host's.
-    ToolbarRig standalone({{std::string("User/Alpha"), std::string("A1")}});
-    standalone.w.mBuilder.SetStandaloneHost(true);
-    ASSERT_TRUE(standalone.Build()) << standalone.w.mBuilder.GetErrorText();
-    standalone.Bar().OpenSoundDesignWindow();
-    ASSERT_NE(standalone.Bar().GetSoundDesignWindow(), nullptr);
-    EXPECT_FALSE(standalone.Bar().GetSoundDesignWindow()->isAlwaysOnTop());
+    // In the maker's standalone application the window need not stay above a host's, and the
+    // strip tells the document so once the editor is built.
+    for (const bool application : {false, true})
+    {
+        SCOPED_TRACE(application ? "standalone" : "in a host");
+        ToolbarRig host({{std::string("User/Alpha"), std::string("A1")}});
+        host.w.mBuilder.SetStandaloneHost(application);
+        ASSERT_TRUE(host.Build()) << host.w.mBuilder.GetErrorText();
+        std::vector<int> told;
+        boost::signals2::scoped_connection standalone = [&] {
+            DeclarativeUI::SignalSlotRecord record;
+            EXPECT_TRUE(host.Bar().GetSignal("IsStandalone", record));
+            return boost::any_cast<boost::signals2::signal<void(int)>*>(record.mHandle)
+                ->connect([&](int value) { told.push_back(value); });
+        }();
+        host.Bar().InitAfterAllGUILoaded();
+        EXPECT_EQ(told, std::vector<int>{application ? 1 : 0});
+        host.Bar().OpenSoundDesignWindow();
+        ASSERT_NE(host.Bar().GetSoundDesignWindow(), nullptr);
+        EXPECT_EQ(host.Bar().GetSoundDesignWindow()->isAlwaysOnTop(), !application);
+    }
 }
 
 // "Open Tuto Editor Window " shows while the tutorial editor's mode file exists; without the

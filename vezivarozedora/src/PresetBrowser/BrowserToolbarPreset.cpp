@@ -267,8 +267,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         UpdateFavoriteButton();
     if (isVisible() && mSlotIndex == 0 && !Controller().GetModel().GetDatabase().IsLoaded())
         ShowError("Some critical files are corrupted. Please reinstall your plugin.");
-    // The plug-in is never a standalone application.
-    mIsStandalone(0);
+    mIsStandalone(mStandalone ? 1 : 0);
 }
 
 PresetDataId BrowserToolbarPreset::GetDisplayedPresetId() const
