@@ -308,6 +308,10 @@ void BrowserToolbarPreset::OnPresetChanged()
     {
         mBrowserPage->SelectCurrentPreset();
         mBrowserPage->NotifyNewPresetToDisplay();
+        // The arrow keys step on from the preset just loaded, wherever the keys were before.
+        PresetBrowserResultList* list = mBrowserPage->GetResultList();
+        if (list != nullptr && list->isShowing() && !Controller().IsStoreViewActive())
+            list->grabKeyboardFocus();
     }
     if (IsMultiLoadPending(mPresetManager) && mSlotIndex == 0)
         mStopLoadPresetMulti();
