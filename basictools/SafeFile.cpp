@@ -12,12 +12,6 @@ namespace Velmora::SafeFile
 {
 namespace
 {
-std::string TemporaryPath(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
-
 bool WriteAll(int fd, const std::string& bytes)
 {
     std::size_t done = 0;
@@ -37,7 +31,7 @@ bool WriteAll(int fd, const std::string& bytes)
 bool Write(const std::string& path, const std::string& bytes, std::string& error,
            const std::function<bool(const std::string&, std::string&)>& check)
 {
-    const std::string temporary = TemporaryPath(path);
+    const std::string temporary = TemporaryPathBeside(path);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     if (fd < 0)
     {
@@ -72,14 +66,22 @@ bool Write(const std::string& path, const std::string& bytes, std::string& error
     return ok;
 }
 
+std::string TemporaryPathBeside(const std::string& path)
+{
+    static std::atomic<unsigned> counter{0};
+    const std::size_t slash = path.rfind('/');
+    const std::size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return path.substr(0, name) + "." + path.substr(name) + ".tmp-" + std::to_string(::getpid()) + "-" +
+           std::to_string(counter.fetch_add(1));
+}
+
 bool IsTemporaryName(const std::string& name)
 {
-    const std::size_t at = name.rfind(".tmp");
-    if (at == std::string::npos || at == 0)
+    // ".", the name it was written for, ".tmp-", then the two numbers.
+    const std::size_t at = name.rfind(".tmp-");
+    if (name.size() < 2 || name[0] != '.' || at == std::string::npos || at < 2)
         return false;
-    std::size_t i = at + 4;
-    if (i < name.size() && name[i] == '-')
-        ++i;
+    std::size_t i = at + 5;
     const auto digits = [&] {
         const std::size_t from = i;
         while (i < name.size() && name[i] >= '0' && name[i] <= '9')

@@ -12,8 +12,12 @@ namespace Velmora::SafeFile
 bool Write(const std::string& path, const std::string& bytes, std::string& error,
            const std::function<bool(const std::string& temporaryPath, std::string& error)>& check = {});
 
-// Whether name is one of the temporary files our writers make beside a file: Write's
-// "<name>.tmp-<pid>-<n>" and the XML writer's "<name>.tmp<pid>-<n>".
+// The temporary file our writers make beside path: ".<name>.tmp-<pid>-<n>", hidden, so that no
+// name of a preset, bank, sample or playlist (none may start with a dot) can take it.
+std::string TemporaryPathBeside(const std::string& path);
+
+// Whether name is such a temporary file. Names without the leading dot are users' files, even
+// those that look like the temporaries of older versions ("Pad.tmp1-1").
 bool IsTemporaryName(const std::string& name);
 
 // A temporary file that has not been written to for this long belongs to no save that still runs.

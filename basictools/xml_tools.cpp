@@ -1,6 +1,5 @@
 #include "basictools/xml_tools.h"
 
-#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,6 +13,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/SafeFile.h"
 #include "basictools/TextNumbers.h"
 #include "basictools/ThrowLogged.h"
 #include "basictools/xml_printer.h"
@@ -227,11 +227,6 @@ std::size_t FindTooDeepElement(const std::string& text, std::size_t limit)
     }
 }
 
-std::string TemporaryPathBeside(const std::string& path)
-{
-    static std::atomic<unsigned> counter{0};
-    return path + ".tmp" + std::to_string(::getpid()) + "-" + std::to_string(counter.fetch_add(1));
-}
 }
 
 bool ReadFileJoiningLines(const std::string& path, std::string& text)
@@ -286,7 +281,7 @@ bool SaveFile(const std::string& path, const Document* doc)
 {
     if (!doc)
         return false;
-    const std::string temporary = TemporaryPathBeside(path);
+    const std::string temporary = Velmora::SafeFile::TemporaryPathBeside(path);
     std::string failure;
     {
         std::ofstream file(temporary, std::ios::binary | std::ios::trunc);

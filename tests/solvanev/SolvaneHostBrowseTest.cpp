@@ -199,6 +199,25 @@ TEST_F(SolvaneHostBrowse, KeysAfterCtrlFOnAnotherPageReachTheSearchBar)
     EXPECT_GT(ListChanged(shown, typed), 500) << "the typed digits narrow the rows";
 }
 
+// A preset stepped to with the strip's Next while the search bar has the keys gives the keys to
+// the list, as any newly loaded preset does: Down then steps on to the row after it and loads it.
+TEST_F(SolvaneHostBrowse, AfterTheStripsNextTheArrowKeysStepThroughTheRows)
+{
+    ASSERT_NO_FATAL_FAILURE(Corpus(500));
+    SolvaneTest::ToolRun run;
+    ASSERT_NO_FATAL_FAILURE(Play(Event("1 click 569 59") + Event("20 click 477 107") + Event("21 click 973 59") +
+                                     Grab("27", "next.ppm") + Event("28 key Down") + Grab("34", "down.ppm") +
+                                     " --note 0.1,45,35,1 --tail 0.2",
+                                 "arrows.wav", run));
+    SolvaneTest::KeepPicture(mBundle.File("next.ppm"), "BrowseAfterNext.ppm");
+    SolvaneTest::KeepPicture(mBundle.File("down.ppm"), "BrowseAfterDown.ppm");
+    const SolvaneTest::Picture next = Look("next.ppm");
+    const SolvaneTest::Picture down = Look("down.ppm");
+    ASSERT_NO_FATAL_FAILURE(ExpectEditorWidth(run, {&next, &down}));
+    EXPECT_GT(ListChanged(next, down), 200) << "Down moved the selection to the next row";
+    EXPECT_GT(SolvaneTest::ChangedPixels(next, down, 672, 48, 952, 70), 50) << "and the strip names the preset it loaded";
+}
+
 // At 60 % the rows are 60 % of their height, as every other text of the editor.
 TEST_F(SolvaneHostBrowse, TheResultRowsScaleWithTheEditor)
 {

@@ -28,7 +28,9 @@ class PrefsManager : public Velmora::VeziVarozedOra::Preset::IPresetManager
 {
 public:
     std::map<std::string, float> mStored;
+    // The sound design marker file; its mode is on unless switched off in the menu.
     bool mSoundDesign = false;
+    bool mSoundDesignSwitchedOff = false;
 
     void SetStoredValue(const std::string& name, float value, bool) override { mStored[name] = value; }
     bool GetStoredValue(const std::string& name, float& value) override
@@ -40,6 +42,7 @@ public:
         return true;
     }
     bool IsSoundDesignMode() override { return mSoundDesign; }
+    bool GetSoundDesignOption() override { return mSoundDesign && !mSoundDesignSwitchedOff; }
     bool mNoCharacteristicSets = false;
     bool HasNoCharacteristicSets() const override { return mNoCharacteristicSets; }
     using IPresetManager::mCurrentPreset;

@@ -211,6 +211,38 @@ TEST(PresetEdits, CommentRenameAndMoveRewriteFileAndRowTogether)
     }
 }
 
+// An edit in the information panel makes the preset a factory preset only in sound design mode
+// as its menu switches it: with the marker file there and the mode off, a user's preset moved to
+// another bank stays the user's.
+TEST(PresetEdits, AnEditMakesAFactoryPresetOnlyInSoundDesignMode)
+{
+    const struct
+    {
+        bool file, switchedOff;
+        const char* root;
+        bool factory;
+    } cases[] = {{false, false, "User", false}, {true, true, "User", false}, {true, false, "Factory", true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "marker file " << c.file << ", switched off " << c.switchedOff);
+        BrowserRig rig;
+        const std::string old = rig.Preset("User", "Bank", "Lead");
+        SolvaneTest::PrefsManager manager;
+        manager.mSoundDesign = c.file;
+        manager.mSoundDesignSwitchedOff = c.switchedOff;
+        auto controller = rig.Make(&manager);
+        controller->InitFilterControllers(false);
+        PresetEditRequest request;
+        request.mPackName = "Fresh";
+        ASSERT_TRUE(controller->updatePreset(request, rig.Key("Lead"), false, false, false));
+        const std::string moved = rig.root + "/Solvane V3/" + c.root + "/Fresh/Lead";
+        ASSERT_TRUE(fs::is_regular_file(moved));
+        EXPECT_FALSE(fs::exists(old));
+        EXPECT_EQ(Read(moved).mId.mIsFactory, c.factory);
+        EXPECT_EQ(rig.One("SELECT p.factory FROM Preset_Id pi JOIN Packs p ON p.key_id = pi.pack"), c.factory ? "1" : "0");
+    }
+}
+
 TEST(PresetEdits, TheMovedCurrentPresetIsFollowed)
 {
     BrowserRig rig;

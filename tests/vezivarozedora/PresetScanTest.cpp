@@ -11,6 +11,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetCorpus.h"
 
+#include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
 
 #include "RawSqlite.h"
@@ -25,6 +26,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -680,21 +682,38 @@ TEST(PresetScan, AScanWhoseProcessDiedIsTakenOver)
     }
 }
 
+// What a killed save leaves beside a preset is no preset, and goes once it is a minute old; a
+// user's file is never taken for one, whatever its name looks like.
 TEST(PresetScan, LeftoversOfAnInterruptedSaveAreNotPresetsAndOldOnesGo)
 {
     ScanRig rig;
     const std::string lead = rig.Preset("Solvane V3", "User", "Bank", "Lead");
     const fs::path bank = fs::path(lead).parent_path();
+    // The name a save of the preset writes first, as a killed save leaves it.
+    const auto temporaryOf = [](const fs::path& target) {
+        std::string temporary, error;
+        EXPECT_FALSE(SafeFile::Write(target.string(), "x", error, [&](const std::string& path, std::string& why) {
+            temporary = path;
+            why = "stopped here";
+            return false;
+        }));
+        EXPECT_FALSE(fs::exists(temporary));
+        return fs::path(temporary);
+    };
     struct Leftover
     {
         fs::path path;
         int age;
         bool stays;
+        bool preset;
     };
     const Leftover leftovers[] = {
-        {bank / "Lead.tmp-4242-0", 120, false},         // a preset save
-        {bank / "Pad.tmp-4242-1", 5, true},             // a save under way in another instance
-        {bank / "Lead.tmp-notours", 3600, true},
+        {temporaryOf(bank / "Lead"), 120, false, false}, // a killed save
+        {temporaryOf(bank / "Pad"), 5, true, false},     // a save under way in another instance
+        {bank / "Lead.tmp-notours", 3600, true, true},
+        // Users' presets with names like the temporaries of older versions.
+        {bank / "Pad.tmp1-1", 3600, true, true},
+        {bank / "Lead.tmp-4242-0", 3600, true, true},
     };
     for (const Leftover& leftover : leftovers)
     {
@@ -703,11 +722,16 @@ TEST(PresetScan, LeftoversOfAnInterruptedSaveAreNotPresetsAndOldOnesGo)
     }
     auto controller = rig.Make(true);
     controller->InitFilterControllers(false);
-    EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"),
-              (std::vector<std::string>{"Lead", "Lead.tmp-notours"}))
-        << "a file that is no temporary of ours is a preset";
+    std::vector<std::string> presets{"Lead"};
     for (const Leftover& leftover : leftovers)
+    {
         EXPECT_EQ(fs::exists(leftover.path), leftover.stays) << leftover.path;
+        if (leftover.preset)
+            presets.push_back(leftover.path.filename().string());
+    }
+    std::sort(presets.begin(), presets.end());
+    EXPECT_EQ(rig.Query("SELECT name FROM Preset_Id ORDER BY name"), presets)
+        << "a file that is no temporary of ours is a preset";
 }
 
 TEST(PresetScan, AFollowerTakesOverAMarkOfAnotherHostThatStoppedMoving)

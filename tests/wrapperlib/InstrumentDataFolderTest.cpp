@@ -7,6 +7,8 @@
 #include "common/TempDir.h"
 #include "vezivarozedora/src/PresetBrowser/Database.h"
 
+#include "basictools/SafeFile.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,6 +27,7 @@ using Velmora::VeziVarozedOra::PresetBrowser::Database;
 using SolvaneTest::ReadBytes;
 using SolvaneTest::TempDir;
 using SolvaneTest::WriteBytes;
+namespace SafeFile = Velmora::SafeFile;
 
 // "Contents" of a bundle an older build ran from: its factory preset and featured list, and what
 // that build wrote beside them.
@@ -197,7 +200,7 @@ TEST(InstrumentDataFolder, TheFactoryPresetsRootIsBesideTheResourcesWhenItExists
 // A start removes what killed saves left wherever our writers make temporaries outside the banks:
 // the preferences and MIDI assignments in "tmp", the playlists and their entries, the samples.
 // A save younger than a minute may still be under way in another instance; names our writers
-// never make, links and the banks (the scan's) stay.
+// never make, users' files whatever their names, links and the banks (the scan's) stay.
 TEST(InstrumentDataFolder, AStartRemovesStaleTemporariesOfKilledSaves)
 {
     TempDir dir;
@@ -206,6 +209,17 @@ TEST(InstrumentDataFolder, AStartRemovesStaleTemporariesOfKilledSaves)
     const auto now = std::chrono::system_clock::now();
     const int64_t nowSeconds =
         std::chrono::duration_cast<std::chrono::seconds>(now.time_since_epoch()).count();
+    // The name a save of target writes first, as a killed save leaves it.
+    const auto temporaryOf = [](const fs::path& target) {
+        fs::create_directories(target.parent_path());
+        std::string temporary, error;
+        EXPECT_FALSE(SafeFile::Write(target.string(), "x", error, [&](const std::string& path, std::string& why) {
+            temporary = path;
+            why = "stopped here";
+            return false;
+        }));
+        return fs::path(temporary);
+    };
     struct Leftover
     {
         fs::path path;
@@ -213,34 +227,39 @@ TEST(InstrumentDataFolder, AStartRemovesStaleTemporariesOfKilledSaves)
         bool stays;
     };
     const Leftover leftovers[] = {
-        {data / "tmp" / "plugin.pref.xml.tmp4242-3", 120, false},
-        {data / "tmp" / "plugin.prefmidi.xml.tmp-4242-4", 3600, false},
-        {data / "tmp" / "plugin.pref.xml.tmp4242-5", 5, true},
+        {temporaryOf(data / "tmp" / "plugin.pref.xml"), 120, false},
+        {temporaryOf(data / "tmp" / "plugin.prefmidi.xml"), 3600, false},
+        {temporaryOf(data / "tmp" / "plugin.pref.xml"), 5, true},
         {data / "tmp" / "notes.tmp", 3600, true},
         {data / "tmp" / "plugin.pref.xml", 3600, true},
-        {data / "User" / "Playlist" / "playlists.xml.tmp-77-0", 120, false},
-        {data / "User" / "Playlist" / "Gig" / "Lead.tmp-77-1", 120, false},
+        {temporaryOf(data / "User" / "Playlist" / "playlists.xml"), 120, false},
+        {temporaryOf(data / "User" / "Playlist" / "Gig" / "Lead"), 120, false},
         {data / "User" / "Playlist" / "Gig" / "Lead", 3600, true},
-        {samples / "Solvane V3" / "Pack" / "Tone.wav.tmp-9-2", 120, false},
-        {samples / "Solvane V3" / "Pack" / "Tone.wav.tmp-9-3", 10, true},
+        // A playlist's copy of a user's preset and a user's sample, named like older temporaries.
+        {data / "User" / "Playlist" / "Gig" / "Pad.tmp1-1", 3600, true},
+        {samples / "Solvane V3" / "Pack" / "Kick.tmp-9-2", 3600, true},
+        {temporaryOf(samples / "Solvane V3" / "Pack" / "Tone.wav"), 120, false},
+        {temporaryOf(samples / "Solvane V3" / "Pack" / "Tone.wav"), 10, true},
         {samples / "Solvane V3" / "Pack" / "Tone.wav", 3600, true},
-        {data / "preset" / "Solvane V3" / "User" / "Bank" / "Lead.tmp-4242-0", 120, true},
+        {temporaryOf(data / "preset" / "Solvane V3" / "User" / "Bank" / "Lead"), 120, true},
     };
     for (const Leftover& leftover : leftovers)
     {
+        ASSERT_FALSE(leftover.path.filename().empty());
         WriteBytes(leftover.path, "leftover");
         fs::last_write_time(leftover.path, fs::file_time_type::clock::now() - std::chrono::seconds(leftover.age));
     }
     // A link named like a temporary is not followed: its target is no leftover.
     const fs::path target = dir.Path() / "elsewhere.txt";
     WriteBytes(target, "keep");
-    fs::create_symlink(target, data / "tmp" / "plugin.pref.xml.tmp1-1");
+    const fs::path link = temporaryOf(data / "tmp" / "plugin.pref.xml");
+    fs::create_symlink(target, link);
 
     EXPECT_EQ(InstrumentDataFolder::RemoveStaleTemporaries(data.string(), samples.string(), nowSeconds), 5);
     for (const Leftover& leftover : leftovers)
         EXPECT_EQ(fs::exists(leftover.path), leftover.stays) << leftover.path;
     EXPECT_EQ(ReadBytes(target), "keep");
-    EXPECT_TRUE(fs::is_symlink(data / "tmp" / "plugin.pref.xml.tmp1-1"));
+    EXPECT_TRUE(fs::is_symlink(link));
     // No samples folder, or none of the folders there yet (a first start): nothing to do.
     EXPECT_EQ(InstrumentDataFolder::RemoveStaleTemporaries(data.string(), "", nowSeconds), 0);
     EXPECT_EQ(InstrumentDataFolder::RemoveStaleTemporaries((dir.Path() / "none").string(), "", nowSeconds), 0);

@@ -38,7 +38,9 @@ namespace
 class ComboManager : public Preset::IPresetManager
 {
 public:
+    // The marker file with its mode on.
     bool IsSoundDesignMode() override { return mSoundDesign; }
+    bool GetSoundDesignOption() override { return mSoundDesign; }
     bool mSoundDesign = false;
 };
 

@@ -10,6 +10,7 @@
 
 #include "ButtonWidgetTestSupport.h"
 #include "MessagePopupDocument.h"
+#include "basictools/SafeFile.h"
 #include "common/FileBytes.h"
 #include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
@@ -19,6 +20,7 @@
 
 #include "vezivarozedora/src/Preset/IPresetParamWrapper.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/DropPresetComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -74,6 +77,7 @@ public:
     bool mOption = false;
     bool mValidator = false;
     bool GetSoundDesignOption() override { return mOption; }
+    void SetSoundDesignOption(bool on) override { mOption = on; }
     bool IsValidatorMode() override { return mValidator; }
     bool Load(PresetData& record, uint32_t part) override
     {
@@ -728,6 +732,7 @@ TEST(BrowserToolbarPreset, TheMainMenuNumbersItsBanksResolutionsAndHelpPages)
 
     // Sound design mode: every bank, "Save (SD)" allowed, the mode's own entry.
     t.manager.mSoundDesign = true;
+    t.manager.mOption = true;
     menu = bar.BuildMainMenu();
     EXPECT_EQ(bar.GetMenuBanks(), (std::vector<std::string>{"Alpha", "Beta", "Factory"}));
     ASSERT_NE(ItemOf(menu, "Save (SD)"), nullptr);
@@ -809,6 +814,28 @@ TEST(BrowserToolbarPreset, TheSoundDesignEntryNeedsAModeAndOpensOneWindow)
     second->closeButtonPressed();
     EXPECT_EQ(bar.GetSoundDesignWindow(), nullptr);
     EXPECT_EQ(secondAlive.getComponent(), nullptr);
+
+    // In the maker's standalone application the window need not stay above a host's, and the
+    // strip tells the document so once the editor is built.
+    for (const bool application : {false, true})
+    {
+        SCOPED_TRACE(application ? "standalone" : "in a host");
+        ToolbarRig host({{std::string("User/Alpha"), std::string("A1")}});
+        host.w.mBuilder.SetStandaloneHost(application);
+        ASSERT_TRUE(host.Build()) << host.w.mBuilder.GetErrorText();
+        std::vector<int> told;
+        boost::signals2::scoped_connection standalone = [&] {
+            DeclarativeUI::SignalSlotRecord record;
+            EXPECT_TRUE(host.Bar().GetSignal("IsStandalone", record));
+            return boost::any_cast<boost::signals2::signal<void(int)>*>(record.mHandle)
+                ->connect([&](int value) { told.push_back(value); });
+        }();
+        host.Bar().InitAfterAllGUILoaded();
+        EXPECT_EQ(told, std::vector<int>{application ? 1 : 0});
+        host.Bar().OpenSoundDesignWindow();
+        ASSERT_NE(host.Bar().GetSoundDesignWindow(), nullptr);
+        EXPECT_EQ(host.Bar().GetSoundDesignWindow()->isAlwaysOnTop(), !application);
+    }
 }
 
 // "Open Tuto Editor Window " shows while the tutorial editor's mode file exists; without the
@@ -861,8 +888,10 @@ TEST(BrowserToolbarPreset, TheActionsMenuOffersWhatThePresetAllows)
     t.LoadRow("Fact");
     EXPECT_EQ(t.Bar().BuildPresetActionsMenu().GetTexts(), (std::vector<std::string>{"Save As"}));
     t.manager.mSoundDesign = true;
+    t.manager.mOption = true;
     EXPECT_EQ(t.Bar().BuildPresetActionsMenu().GetTexts(), (std::vector<std::string>{"Save", "Save As", "Delete Preset"}));
     t.manager.mSoundDesign = false;
+    t.manager.mOption = false;
     t.LoadRow("Mine1");
     const PresetMenuItem menu = t.Bar().BuildPresetActionsMenu();
     EXPECT_EQ(menu.GetTexts(), (std::vector<std::string>{"Save", "Save As", "Delete Preset"}));
@@ -881,6 +910,130 @@ TEST(BrowserToolbarPreset, TheActionsMenuOffersWhatThePresetAllows)
     EXPECT_TRUE(t.Message().isVisible());
     EXPECT_EQ(t.Message().GetMessage(), "Are you sure you want to delete preset Mine1?");
     EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Mine", "Mine1")));
+}
+
+// A strip without a save popup (a part's strip) saves where it would have asked for a name:
+// over the user's own file, or as a user copy of a factory preset; a name the popup would refuse
+// is still never written.
+TEST(BrowserToolbarPreset, WithoutASavePopupASaveThatWouldAskWritesAtOnce)
+{
+    ToolbarRig t({{"User", "Mine1"}, {"Factory", "F1"}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    BrowserToolbarPreset part("Part bar", &t.manager, "", 1);
+    ASSERT_EQ(part.GetSavePopup(), nullptr);
+    const struct
+    {
+        const char* what;
+        const char* row;
+        const char* name;
+        bool saveAs;
+        const char* origin;
+        const char* bank;
+        bool written;
+    } cases[] = {
+        {"save as of a user preset", "Mine1", "Mine1", true, "User", "Mine", true},
+        {"save of a factory preset", "F1", "F1", false, "User", "Factory", true},
+        {"a refused name", "Mine1", "../Mine1", true, "User", "Mine", false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        t.LoadRow(c.row);
+        t.manager.mCurrentPreset.mId.mName = c.name;
+        t.wrapper->mTune = 0.75f;
+        const auto before = t.rig.Files();
+        part.SavePreset(c.saveAs, 0);
+        EXPECT_FALSE(t.SavePopup().isVisible());
+        if (!c.written)
+        {
+            EXPECT_EQ(t.rig.Files(), before);
+            continue;
+        }
+        PresetData written;
+        ASSERT_TRUE(PresetData::ReadPresetFile(t.FileOf(c.origin, c.bank, c.name), written, 0));
+        EXPECT_FLOAT_EQ(written.mValues["Tune"], 0.75f);
+        EXPECT_FALSE(written.mId.mIsFactory);
+        EXPECT_GT(written.mId.mLastSaveTime, 0u);
+    }
+    PresetData factory;
+    ASSERT_TRUE(PresetData::ReadPresetFile(t.FileOf("Factory", "Factory", "F1"), factory, 0));
+    EXPECT_FLOAT_EQ(factory.mValues["Tune"], 0.5f) << "the factory file stays as it was";
+}
+
+// The strip follows sound design mode as the main menu's "Sound Designer Mode " switches it; the
+// marker file alone only offers that entry. With the file there and the mode off, a factory
+// preset is the user's to keep: Save asks for a new name, "Save Preset" is refused, the banks are
+// the user's, Delete is refused, and a bank's export leaves its factory presets out. With the
+// mode on, Save writes the factory preset over and keeps it a factory preset.
+TEST(BrowserToolbarPreset, TheStripFollowsTheSoundDesignModeTheMenuSwitches)
+{
+    const struct
+    {
+        bool file, switchedOn;
+    } cases[] = {{false, false}, {true, false}, {true, true}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << "marker file " << c.file << ", mode switched on " << c.switchedOn);
+        ToolbarRig t({{"User/Alpha", "A1"}, {"Factory/Alpha", "FA"}, {"Factory", "F1"}});
+        ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+        BrowserToolbarPreset& bar = t.Bar();
+        t.manager.mSoundDesign = c.file;
+        if (c.switchedOn)
+            bar.ApplyMainMenuResult(BrowserToolbarPreset::kMenuSoundDesignMode);
+        ASSERT_EQ(t.manager.GetSoundDesignOption(), c.switchedOn);
+        const bool on = c.switchedOn;
+        t.LoadRow("F1");
+
+        PresetMenuItem menu = bar.BuildMainMenu();
+        EXPECT_EQ(IdOf(menu, "Sound Designer Mode "), c.file ? BrowserToolbarPreset::kMenuSoundDesignMode : 0);
+        if (c.file)
+        {
+            EXPECT_EQ(ItemOf(menu, "Sound Designer Mode ")->mTicked, on);
+        }
+        const PresetMenuItem* save = ItemOf(menu, on ? "Save (SD)" : "Save Preset");
+        EXPECT_NE(save, nullptr);
+        EXPECT_TRUE(save == nullptr || save->mEnabled == on);
+        EXPECT_EQ(ItemOf(menu, on ? "Save Preset" : "Save (SD)"), nullptr);
+        EXPECT_EQ(bar.GetMenuBanks(), on ? (std::vector<std::string>{"Alpha", "Factory"}) : std::vector<std::string>{"Alpha"});
+        EXPECT_EQ(bar.BuildPresetActionsMenu().GetTexts(),
+                  on ? (std::vector<std::string>{"Save", "Save As", "Delete Preset"}) : std::vector<std::string>{"Save As"});
+
+        const std::string f1 = t.FileOf("Factory", "Factory", "F1");
+        t.Bar().DeleteDisplayedPreset();
+        EXPECT_EQ(t.Message().GetMessage(), on ? "Are you sure you want to delete preset F1?"
+                                               : "You are not allowed to delete the selected preset");
+        t.Message().Close("");
+        EXPECT_TRUE(std::filesystem::exists(f1));
+
+        // Save (not Save As) of the factory preset, with a live edit.
+        const auto before = t.rig.Files();
+        t.wrapper->mTune = 0.25f;
+        t.SavePopup().setVisible(false);
+        bar.SavePreset(false, 0);
+        EXPECT_EQ(t.SavePopup().isVisible(), !on);
+        EXPECT_FALSE(std::filesystem::exists(t.FileOf("User", "Factory", "F1"))) << "no user copy";
+        PresetData written;
+        ASSERT_TRUE(PresetData::ReadPresetFile(f1, written, 0));
+        EXPECT_TRUE(written.mId.mIsFactory);
+        EXPECT_FLOAT_EQ(written.mValues["Tune"], on ? 0.25f : 0.5f);
+        if (!on)
+        {
+            EXPECT_EQ(t.rig.Files(), before) << "nothing written";
+        }
+
+        // The bank's export: its factory preset only in the mode.
+        const std::filesystem::path archive = t.rig.temp.Path() / "alpha.bank";
+        bar.SetSaveChooser([&](const std::string&, const juce::File&, const std::string&,
+                               std::function<void(const juce::File&)> done) { done(juce::File(archive.string())); });
+        bar.ExportBank("Alpha");
+        std::vector<PresetData> back;
+        ASSERT_TRUE(t.manager.ImportBundle(archive.string(), back));
+        std::vector<std::string> names;
+        for (const PresetData& record : back)
+            names.push_back(record.mId.mName);
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, on ? (std::vector<std::string>{"A1", "FA"}) : std::vector<std::string>{"A1"});
+    }
 }
 
 // "Add Preset To Playlist" waits for a current project the project manager lists and for a
@@ -1286,4 +1439,79 @@ TEST(BrowserToolbarPreset, ARowDroppedOnAPartsTargetLoadsAsThatPart)
     EXPECT_EQ(log.Count("gui", CLog::kNotice, "drop on slot 0 preset " + other), 1);
     EXPECT_EQ(t.manager.GetCurrentPreset().mId.mName, "Other");
     EXPECT_TRUE(t.manager.GetCurrentPreset().mSlotIds.empty()) << "the whole preset was replaced";
+}
+
+// A user's presets may have names like the temporaries a save writes first: imported, saved over
+// and saved as, they are still there, and still presets, at the next start's scan an hour later,
+// while the leftover of a killed save goes. A hidden name (which the scan never lists) is refused.
+TEST(BrowserToolbarPreset, PresetsNamedLikeTemporariesAreImportedSavedAndKept)
+{
+    ToolbarRig t({{std::string("User/Pads"), std::string("Warm")}});
+    ASSERT_TRUE(t.Build()) << t.w.mBuilder.GetErrorText();
+    const std::filesystem::path folder = t.rig.temp.Path() / "exchange";
+    std::filesystem::create_directories(folder);
+    const auto archiveOf = [&](const std::string& file, const std::vector<std::string>& names) {
+        std::vector<PresetData> records;
+        for (const std::string& name : names)
+        {
+            PresetData record;
+            record.mId.mName = name;
+            record.mId.mPack = "Pads";
+            record.mId.mInstrumentId = 6;
+            record.mId.mVariantIndex = 0;
+            record.mId.mSoundDesigner = "Ann";
+            record.mId.mType = "Bass";
+            record.mValues["Tune"] = 0.5f;
+            records.push_back(record);
+        }
+        EXPECT_TRUE(Velmora::VeziVarozedOra::Export((folder / file).string(), records, {}));
+        return juce::File((folder / file).string());
+    };
+
+    t.Bar().ImportChosenFile(archiveOf("odd.bank", {"Pad.tmp1-1", "Lead.tmp-4242-0"}));
+    EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
+    const std::string pad = t.FileOf("User", "Pads", "Pad.tmp1-1");
+    ASSERT_TRUE(std::filesystem::exists(pad));
+    ASSERT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads", "Lead.tmp-4242-0")));
+
+    const juce::File hidden = archiveOf("hidden.bank", {".Pad.tmp-1-2"});
+    const auto before = t.rig.Files();
+    t.Bar().ImportChosenFile(hidden);
+    EXPECT_EQ(t.Message().GetTitle(), "Error");
+    EXPECT_EQ(t.rig.Files().size(), before.size()) << "nothing imported";
+
+    t.LoadRow("Pad.tmp1-1");
+    t.wrapper->mTune = 0.75f;
+    t.Bar().SavePreset(false, 0);
+    PresetDataId renamed = t.manager.GetCurrentPreset().mId;
+    renamed.mName = "Bass.tmp2-7";
+    t.Bar().SavePreset(true, 0);
+    ASSERT_TRUE(t.SavePopup().isVisible());
+    t.Bar().PopupSaveOk(renamed);
+    const std::string bass = t.FileOf("User", "Pads", "Bass.tmp2-7");
+    ASSERT_TRUE(std::filesystem::exists(bass));
+
+    // A save of "Warm" killed before its rename.
+    std::string leftover, error;
+    EXPECT_FALSE(Velmora::SafeFile::Write(t.FileOf("User", "Pads", "Warm"), "x", error,
+                                          [&](const std::string& temporary, std::string& why) {
+                                              leftover = temporary;
+                                              why = "killed";
+                                              return false;
+                                          }));
+    std::ofstream(leftover) << "half a preset";
+    for (const auto& [path, bytes] : t.rig.Files())
+        if (std::filesystem::is_regular_file(path) && path.find("/Solvane V3/") != std::string::npos)
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+
+    auto next = t.rig.Make();
+    next->InitFilterControllers(false);
+    EXPECT_FALSE(std::filesystem::exists(leftover)) << leftover;
+    for (const char* name : {"Pad.tmp1-1", "Lead.tmp-4242-0", "Bass.tmp2-7", "Warm"})
+        EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads", name))) << name;
+    EXPECT_EQ(t.rig.Query("SELECT name FROM Preset_Id ORDER BY name"),
+              (std::vector<std::string>{"Bass.tmp2-7", "Lead.tmp-4242-0", "Pad.tmp1-1", "Warm"}));
+    PresetData back;
+    ASSERT_TRUE(PresetData::ReadPresetFile(pad, back, 0));
+    EXPECT_FLOAT_EQ(back.mValues["Tune"], 0.75f);
 }

@@ -91,6 +91,9 @@ public:
     // An edit the user made of one kind of the preset's content (category "Macro", action
     // "Edit"), counted by the preset manager.
     virtual void ReportEdit(const std::string&, const std::string&, int32_t) {}
+    // Sound design mode as the user switches it (the browser's factory saves and vocabularies
+    // follow it); IsSoundDesignMode only says the marker file was there at start-up, which
+    // offers that switch.
     virtual bool GetSoundDesignOption() { return false; }
     virtual void SetSoundDesignOption(bool) {}
     virtual bool IsSoundDesignMode() { return false; }

@@ -273,8 +273,12 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
             TrimTrailingSpaces(record.mId.mName);
             if (record.mId.mPack.empty() && record.mId.mName.empty())
                 continue;
+            // A hidden name is refused too: the scan never lists such a file, and our writers'
+            // temporaries are hidden files.
+            const auto hidden = [](const std::string& name) { return !name.empty() && name.front() == '.'; };
             if (Preset::PresetPath::MakeSafeComponent(record.mId.mPack) != record.mId.mPack ||
-                Preset::PresetPath::MakeSafeComponent(record.mId.mName) != record.mId.mName)
+                Preset::PresetPath::MakeSafeComponent(record.mId.mName) != record.mId.mName ||
+                hidden(record.mId.mPack) || hidden(record.mId.mName))
                 throw std::runtime_error("the preset's pack or name cannot be a file name");
 
             std::vector<FileToImport> files;

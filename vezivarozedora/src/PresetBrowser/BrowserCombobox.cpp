@@ -147,7 +147,7 @@ void BrowserCombobox::ReloadItemList()
     if (mItemKind == BrowserComboboxItemKind::Types)
         PresetTypes::GetAllTypes(mItemList);
     else if (mItemKind == BrowserComboboxItemKind::Packs)
-        mItemList = mController->GetPackNames(mPresetManager && mPresetManager->IsSoundDesignMode() ? 2 : 1);
+        mItemList = mController->GetPackNames(mPresetManager && mPresetManager->GetSoundDesignOption() ? 2 : 1);
 }
 
 juce::PopupMenu BrowserCombobox::BuildMenu()

@@ -267,8 +267,7 @@ void BrowserToolbarPreset::InitAfterAllGUILoaded()
         UpdateFavoriteButton();
     if (isVisible() && mSlotIndex == 0 && !Controller().GetModel().GetDatabase().IsLoaded())
         ShowError("Some critical files are corrupted. Please reinstall your plugin.");
-    // The plug-in is never a standalone application.
-    mIsStandalone(0);
+    mIsStandalone(mStandalone ? 1 : 0);
 }
 
 PresetDataId BrowserToolbarPreset::GetDisplayedPresetId() const
@@ -309,6 +308,10 @@ void BrowserToolbarPreset::OnPresetChanged()
     {
         mBrowserPage->SelectCurrentPreset();
         mBrowserPage->NotifyNewPresetToDisplay();
+        // The arrow keys step on from the preset just loaded, wherever the keys were before.
+        PresetBrowserResultList* list = mBrowserPage->GetResultList();
+        if (list != nullptr && list->isShowing() && !Controller().IsStoreViewActive())
+            list->grabKeyboardFocus();
     }
     if (IsMultiLoadPending(mPresetManager) && mSlotIndex == 0)
         mStopLoadPresetMulti();
@@ -566,7 +569,7 @@ void BrowserToolbarPreset::SavePreset(bool saveAs, uint32_t part)
         id = current.mSlotIds[f - 1];
     mPartBeingSaved = f;
 
-    if (id.mIsFactory && !mPresetManager->IsSoundDesignMode() && id.mPlaylistPreset == 0)
+    if (id.mIsFactory && !IsSoundDesignOn() && id.mPlaylistPreset == 0)
     {
         CLog::GetInstance()->Log("preset", CLog::kNotice, "can t save factory preset, use save as instead");
         saveAs = true;
@@ -578,7 +581,10 @@ void BrowserToolbarPreset::SavePreset(bool saveAs, uint32_t part)
                                  id.ToDebugString());
         saveAs = true;
     }
-    else if (ValidateName(id.mName) != NameValidation::kValid || ValidateName(id.mPack) != NameValidation::kValid)
+    const bool refusedName = !id.mName.empty() && !id.mPack.empty() &&
+                             (ValidateName(id.mName) != NameValidation::kValid ||
+                              ValidateName(id.mPack) != NameValidation::kValid);
+    if (refusedName)
     {
         // A name the save popup would refuse is never written over directly: it may name a
         // path outside the presets folder.
@@ -600,7 +606,8 @@ void BrowserToolbarPreset::SavePreset(bool saveAs, uint32_t part)
         mSavePopup->Open("");
         return;
     }
-    if (saveAs)
+    // Without a popup (a part's strip) the save goes on as a direct one, never under a refused name.
+    if (refusedName)
         return;
     id.mLastSaveTime = GetCurrentTimeSeconds();
     PopupSaveOk(id);
@@ -664,7 +671,7 @@ void BrowserToolbarPreset::DeleteDisplayedPreset()
         mMessagePopup->SetButton(0, "Ok", [] {}, true);
         mMessagePopup->Open("");
     };
-    if (id.mIsFactory && (mPresetManager == nullptr || !mPresetManager->IsSoundDesignMode()))
+    if (id.mIsFactory && !IsSoundDesignOn())
         return refuse("You are not allowed to delete the selected preset");
     // A playlist's own copy or a hidden preset has no file of its own to delete.
     const std::string path = Controller().FindPresetFilePath(id, true);
@@ -720,9 +727,9 @@ void BrowserToolbarPreset::OpenSoundDesignWindow()
         return;
     const int width = main->userArea.getWidth();
     const int height = main->userArea.getHeight();
-    // The plug-in is never a standalone application, so the window stays above the host's.
+    // Above the host's windows, except in the maker's standalone application.
     auto window = std::make_unique<SoundDesignManager::SoundDesignerWindow>(
-        mPresetManager, static_cast<float>(width), static_cast<float>(height), false);
+        mPresetManager, static_cast<float>(width), static_cast<float>(height), mStandalone);
     SoundDesignManager::SoundDesignerWindow* shown = window.get();
     std::swap(mSoundDesignWindow, window);
     window.reset();

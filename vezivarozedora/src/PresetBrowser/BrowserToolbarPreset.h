@@ -230,6 +230,9 @@ protected:
     void ShowMenu(const PresetMenuItem& menu, juce::Component* target, std::function<void(int)> apply,
                   int maxColumns = 0);
     bool IsInlineDelete() const { return mInlineDelete; }
+    // Sound design mode as the main menu's "Sound Designer Mode " entry switches it: the
+    // marker file alone only offers that entry, and saving takes the factory flag from the mode.
+    bool IsSoundDesignOn() const { return mPresetManager != nullptr && mPresetManager->GetSoundDesignOption(); }
 
 private:
     void timerCallback(int timerId) override;

@@ -24,7 +24,7 @@ constexpr int kMenuLoadFlags = 3;
 PresetMenuItem BrowserToolbarPreset::BuildMainMenu()
 {
     PresetBrowserController& controller = Controller();
-    const bool soundDesign = mPresetManager != nullptr && mPresetManager->IsSoundDesignMode();
+    const bool soundDesign = IsSoundDesignOn();
     const bool factory = mPresetManager != nullptr && mPresetManager->GetCurrentPreset().mId.mIsFactory;
     mMenuBanks = controller.GetPackNames(soundDesign ? 2 : 1);
     const std::vector<XMLReadContext::Resolution> resolutions =
@@ -80,13 +80,13 @@ PresetMenuItem BrowserToolbarPreset::BuildMainMenu()
     items.push_back(std::move(help));
     items.push_back(PresetMenuItem::Item("About", kMenuAbout));
     items.push_back(PresetMenuItem::Separator());
-    if (soundDesign)
+    // The marker file offers the mode's switch.
+    if (mPresetManager != nullptr && mPresetManager->IsSoundDesignMode())
     {
         items.push_back(PresetMenuItem::Separator());
-        items.push_back(
-            PresetMenuItem::Item("Sound Designer Mode ", kMenuSoundDesignMode, mPresetManager->GetSoundDesignOption()));
+        items.push_back(PresetMenuItem::Item("Sound Designer Mode ", kMenuSoundDesignMode, soundDesign));
     }
-    if (mPresetManager != nullptr && (mPresetManager->GetSoundDesignOption() || mPresetManager->IsValidatorMode()))
+    if (mPresetManager != nullptr && (soundDesign || mPresetManager->IsValidatorMode()))
         items.push_back(PresetMenuItem::Item("Open Sound Design Window ", kMenuSoundDesignWindow));
     if (mBuilder != nullptr && DeclarativeUI::UIBuilder::ReadModeFile("tutoeditor"))
         items.push_back(PresetMenuItem::Item("Open Tuto Editor Window ", kMenuTutoEditorWindow));
@@ -217,8 +217,7 @@ PresetMenuItem BrowserToolbarPreset::BuildPresetActionsMenu()
         return menu;
     Controller();
     const PresetData& current = mPresetManager->GetCurrentPreset();
-    const bool savable =
-        mPresetManager->IsSoundDesignMode() || !current.mId.mIsFactory || current.mId.mPlaylistPreset != 0;
+    const bool savable = IsSoundDesignOn() || !current.mId.mIsFactory || current.mId.mPlaylistPreset != 0;
     if (savable)
         menu.mChildren.push_back(PresetMenuItem::Item("Save", kActionSave));
     menu.mChildren.push_back(PresetMenuItem::Item("Save As", kActionSaveAs));

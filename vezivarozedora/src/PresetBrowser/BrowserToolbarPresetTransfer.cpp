@@ -161,7 +161,7 @@ void BrowserToolbarPreset::ExportBank(const std::string& bank)
                          self->ShowError(kTransferNoController);
                          return;
                      }
-                     const int kind = self->mPresetManager->IsSoundDesignMode() ? 2 : 1;
+                     const int kind = self->IsSoundDesignOn() ? 2 : 1;
                      std::vector<PresetData> presets;
                      for (const PresetDataId& id :
                           browser->GetPresetIdsByPackAndType(2, bank, kind, "", Preset::InstrumentTable::kOwnInstrumentId))
@@ -213,11 +213,14 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
     const std::string extension = LowerCase(chosen.getFileExtension().toStdString());
     mLastFolder = chosen.getParentDirectory();
     const std::string failure = "An error occured while importing " + ForwardSlashes(path);
-    const auto fail = [this, &failure](const char* channel, const std::string& detail) {
+    // Named after the import itself: the lines come from inside this lambda.
+    constexpr const char* kImportFunction = "void Velmora::VeziVarozedOra::BrowserToolbarPreset::Import()";
+    const auto fail = [this, &failure, kImportFunction](const char* channel, const std::string& detail) {
         if (detail.empty())
-            CLog::GetInstance()->Log(channel, CLog::kError, failure);
+            CLog::GetInstance()->LogWithSource(channel, CLog::kError, __FILE__, __LINE__, kImportFunction, failure);
         else
-            CLog::GetInstance()->Log(channel, CLog::kError, failure, " : ", detail);
+            CLog::GetInstance()->LogWithSource(channel, CLog::kError, __FILE__, __LINE__, kImportFunction, failure,
+                                               " : ", detail);
         ShowError(failure);
     };
     try

@@ -261,7 +261,7 @@ bool PresetBrowserController::updatePreset(const PresetEditRequest& request, con
         return false;
     }
     PresetDataId& id = record.mId;
-    if (mPresetManager && mPresetManager->IsSoundDesignMode())
+    if (mPresetManager && mPresetManager->GetSoundDesignOption())
         id.mIsFactory = true;
 
     // Every check runs before anything is written.
@@ -612,8 +612,18 @@ bool PresetBrowserController::RenameBank(const std::string& oldName, const std::
     }
     catch (const std::exception& e)
     {
-        log->Log("common", CLog::kError, "Exception when trying to rename pack", VELMORA_LOG_VALUE(oldName),
-                 VELMORA_LOG_VALUE(newName), e.what());
+        const std::string& inOldPackName = oldName;
+        const std::string& inNewPackName = newName;
+        log->Log("common", CLog::kError, "Exception when trying to rename pack", VELMORA_LOG_VALUE(inOldPackName),
+                 VELMORA_LOG_VALUE(inNewPackName), e.what());
+        return false;
+    }
+    catch (...)
+    {
+        const std::string& inOldPackName = oldName;
+        const std::string& inNewPackName = newName;
+        log->Log("common", CLog::kError, "Exception when trying to rename pack", VELMORA_LOG_VALUE(inOldPackName),
+                 VELMORA_LOG_VALUE(inNewPackName));
         return false;
     }
     BumpUpdateCounter();

@@ -292,7 +292,7 @@ std::vector<PresetDataId> PresetBrowserController::GetPresetIdsByPackAndType(int
 void PresetBrowserController::GetCharacteristicGroups(CharacteristicsMap& groups)
 {
     const PresetTypes::TypeMap& fixed = PresetTypes::InstrumentCharacteristicTypes();
-    if (mPresetManager && mPresetManager->IsSoundDesignMode())
+    if (mPresetManager && mPresetManager->GetSoundDesignOption())
     {
         groups = CharacteristicsMap(fixed.begin(), fixed.end());
         return;

@@ -168,7 +168,7 @@ std::vector<std::string> PresetBrowserController::GetTypesOfPack(int mode, const
 void PresetBrowserController::GetSubtypesOfType(const std::string& type, std::vector<std::string>& subtypes)
 {
     const std::vector<std::string> fixed = PresetTypes::GetSubtypes(type);
-    if (mPresetManager && mPresetManager->IsSoundDesignMode())
+    if (mPresetManager && mPresetManager->GetSoundDesignOption())
     {
         subtypes.insert(subtypes.end(), fixed.begin(), fixed.end());
         return;

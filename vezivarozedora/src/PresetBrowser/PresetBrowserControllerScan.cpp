@@ -775,8 +775,6 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                     continue;
                 std::string name = level3->path().filename().string();
                 std::replace(name.begin(), name.end(), '\\', '/');
-                if (name.size() > 1 && name[0] == '.')
-                    continue;
                 if (SafeFile::IsTemporaryName(name))
                 {
                     // Never a preset: a save under way, or the leftover of one that was killed.
@@ -784,6 +782,8 @@ bool PresetBrowserController::processPresetsFiles(const std::string& folder, boo
                         SafeFile::RemoveIfStale(level3->path().string(), static_cast<int64_t>(NowSeconds()));
                     continue;
                 }
+                if (name.size() > 1 && name[0] == '.')
+                    continue;
                 const std::string path =
                     folder + "/" + level1->path().filename().string() + "/" + bank + "/" + name;
                 const std::optional<uint64_t> time = LastWriteSeconds(level3->path());

@@ -153,7 +153,7 @@ void PresetBrowserController::CompleteInstrumentNames(std::vector<std::string>& 
 bool PresetBrowserController::ValidateSaveTarget(const PresetDetails& edited, const PresetDetails& current,
                                                  std::string& message)
 {
-    const bool soundDesign = mPresetManager && mPresetManager->IsSoundDesignMode();
+    const bool soundDesign = mPresetManager && mPresetManager->GetSoundDesignOption();
     PresetDataId target;
     target.mName = edited.mPresetName;
     target.mPack = edited.mPackName;

@@ -303,7 +303,7 @@ void PresetInfoQuery::CommitTypedName(BrowserCombobox& combo, const std::string&
     Database& database = mController->GetModel().GetDatabase();
     if (tableWord == "Packs")
     {
-        const int64_t factory = mPresetManager && mPresetManager->IsSoundDesignMode() ? 1 : 0;
+        const int64_t factory = mPresetManager && mPresetManager->GetSoundDesignOption() ? 1 : 0;
         database.Execute("INSERT INTO Packs (name, factory) SELECT ?1, ?2 WHERE NOT EXISTS "
                          "(SELECT 1 FROM Packs WHERE name = ?1)",
                          {text, factory});

@@ -287,7 +287,7 @@ void PresetInfoViewer::UpdateInfo()
     }
     details.mTypeKey = controller.GetTypeKey(details.mTypeName);
     details.mSubtypeKey = mQuery.GetSubtypeKey(details.mSubtypeName, details.mTypeName);
-    details.mPackKey = mQuery.GetPackKey(details.mPackName, mPresetManager->IsSoundDesignMode());
+    details.mPackKey = mQuery.GetPackKey(details.mPackName, mPresetManager->GetSoundDesignOption());
     details.mFavorite = id.mIsFavorite ? "1" : "0";
     details.mFactoryPack = id.mIsFactory;
     details.mHidden = id.mHideInBrowser;
@@ -366,7 +366,7 @@ void PresetInfoViewer::ShowCharacteristicSets(const CharacteristicsMap& characte
 
 bool PresetInfoViewer::CanEdit()
 {
-    const bool soundDesign = mPresetManager->IsSoundDesignMode();
+    const bool soundDesign = mPresetManager->GetSoundDesignOption();
     const PresetDetails& details = mQuery.GetDetails();
     if (details.mPresetKeys.size() >= 2 && details.mFactoryPack && !soundDesign)
         return false;
@@ -532,7 +532,7 @@ bool PresetInfoViewer::SaveChanges()
     if (!controller.IsBrowserAttached() || shown.mPresetKeys.empty() || mNameBox == nullptr)
         return false;
     const bool multiple = IsSelectionMultiple();
-    const bool soundDesign = mPresetManager->IsSoundDesignMode();
+    const bool soundDesign = mPresetManager->GetSoundDesignOption();
 
     for (TextBox* box : {mNameBox, mDesignerBox, mCommentBox})
         if (box->hasKeyboardFocus(true) || box->IsEditing())
@@ -846,7 +846,7 @@ void PresetInfoViewer::OnCurrentPresetChanged()
 
 bool PresetInfoViewer::keyPressed(const juce::KeyPress& key)
 {
-    if (!mPresetManager->IsSoundDesignMode() || !isShowing())
+    if (!mPresetManager->GetSoundDesignOption() || !isShowing())
         return false;
     switch (key.getTextCharacter())
     {

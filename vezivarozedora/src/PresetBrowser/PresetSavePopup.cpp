@@ -131,7 +131,7 @@ PresetBrowserController& PresetSavePopup::Browser() const
     return *browser;
 }
 
-bool PresetSavePopup::IsSoundDesign() const { return mPresetManager != nullptr && mPresetManager->IsSoundDesignMode(); }
+bool PresetSavePopup::IsSoundDesign() const { return mPresetManager != nullptr && mPresetManager->GetSoundDesignOption(); }
 
 void PresetSavePopup::Open(const PresetDataId& preset, SavePopupListener* listener, int part)
 {
