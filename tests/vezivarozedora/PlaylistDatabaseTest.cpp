@@ -98,6 +98,17 @@ struct Rig
         return std::make_unique<Controller>(db, nullptr, &browser, data);
     }
 
+    // The playlists gone from the database as from one made anew: no rows, and no count of the
+    // changes that made them.
+    void ForgetPlaylists(bool presetRows)
+    {
+        Exec("DELETE FROM Preset_Playlists");
+        Exec("DELETE FROM Playlists");
+        if (presetRows)
+            Exec("DELETE FROM Preset_Id");
+        Exec("DELETE FROM Status WHERE name LIKE 'Playlist%'");
+    }
+
     std::vector<std::string> Query(const std::string& sql) { return RawSqlite(db).Query(sql); }
     std::string One(const std::string& sql) { return RawSqlite(db).One(sql); }
     void Exec(const std::string& sql) { ASSERT_EQ(RawSqlite(db).Exec(sql), 0) << sql; }
@@ -400,14 +411,17 @@ TEST(PlaylistFile, GoldenFileAndRebuildFromIt)
         playlists->AddPresetsToPlaylist({Record("Keys")}, 1, -1);
     }
     const std::string file = rig.playlists + "/plugin.concert.xml";
-    const std::string written = MaskCopyFolders(SolvaneTest::ReadBytes(file));
+    std::string written = MaskCopyFolders(SolvaneTest::ReadBytes(file));
+    // The root carries the count of database changes the file was written after; the rest is
+    // the file every build reads.
+    const std::string stamp = " generation=\"" + rig.One("SELECT value FROM Status WHERE name = 'PlaylistGeneration'") + "\"";
+    ASSERT_NE(written.find("<rootnode" + stamp + ">"), std::string::npos) << written;
+    written.erase(written.find(stamp), stamp.size());
     EXPECT_EQ(written, SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/playlists/plugin.concert.xml"));
 
     // A new controller on the same folder: the rows come back equal from the file.
     const std::string before = rig.Dump();
-    rig.Exec("DELETE FROM Preset_Playlists");
-    rig.Exec("DELETE FROM Playlists");
-    rig.Exec("DELETE FROM Preset_Id");
+    rig.ForgetPlaylists(true);
     auto again = rig.Make();
     again->InitFromFile();
     EXPECT_EQ(rig.Dump(), before);
@@ -435,7 +449,8 @@ TEST(PlaylistFile, WrittenOnlyOnceInitialised)
     EXPECT_EQ(log.Count("preset", CLog::kError,
                         "[Playlist] Playlist XML File " + file + " could not be found ! Presets might have been lost."),
               0);
-    EXPECT_EQ(SolvaneTest::ReadBytes(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+    EXPECT_EQ(SolvaneTest::ReadBytes(file),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode generation=\"0\"/>\n\n");
 
     // The file gone while the database holds a playlist: that one may have lost its presets.
     ASSERT_TRUE(playlists->CreatePlaylist("Kept", -1, false));
@@ -519,8 +534,7 @@ TEST(PlaylistFile, EntriesOutsideTheirPlaylistsFolderAreCopiedInNotDropped)
 
     // What the file holds now reads back whole.
     ASSERT_TRUE(playlists->SaveToFile());
-    rig.Exec("DELETE FROM Preset_Playlists");
-    rig.Exec("DELETE FROM Playlists");
+    rig.ForgetPlaylists(false);
     auto again = rig.Make();
     LogCapture log;
     again->InitFromFile();
@@ -578,9 +592,7 @@ TEST(PlaylistFile, ADamagedMirrorIsBackedUpOnceAndRewritten)
             ASSERT_EQ(read.size(), 1u);
             ASSERT_EQ(read[0].presets.size(), 2u);
             fs::remove(rig.playlists + "/Opening/" + read[0].presets[1].path);
-            rig.Exec("DELETE FROM Preset_Playlists");
-            rig.Exec("DELETE FROM Playlists");
-            rig.Exec("DELETE FROM Preset_Id");
+            rig.ForgetPlaylists(true);
             damaged = SolvaneTest::ReadBytes(file);
         }
         else
@@ -1752,6 +1764,237 @@ TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
     EXPECT_TRUE(playlists->ImportPlaylistBundle((rig.temp / "Z2.tnplaylist").string()));
     EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),Z(0),Z2 (1)(0),");
     EXPECT_TRUE(fs::is_regular_file(rig.playlists + "/Z2/0123456789/User/Bank/Stale"));
+}
+
+namespace
+{
+// Ends its own process as it is about to replace the playlist file, once armed: the database
+// has committed the change the file is written for.
+class KilledAtMirror : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    bool mArmed = false;
+
+protected:
+    bool WriteMirror(const std::string& path, const std::string& text) override
+    {
+        if (mArmed)
+            ::raise(SIGKILL);
+        return PlaylistController::WriteMirror(path, text);
+    }
+};
+
+// The playlists and entries of a database as one text, keys left out.
+std::string DumpPlaylists(const std::string& db)
+{
+    std::string text;
+    for (const std::string& v :
+         RawSqlite(db).Query("SELECT p.idx, p.name, p.notes, pp.idx, pi.name, pi.file_path FROM Playlists p LEFT JOIN "
+                             "Preset_Playlists pp ON pp.playlist_key = p.key_id LEFT JOIN Preset_Id pi ON pi.key_id = "
+                             "pp.preset_key WHERE p.instrument_id = 6 ORDER BY p.idx, pp.idx"))
+        text += v + "|";
+    return text;
+}
+
+// The model as the playlist file holds it: "name(entry,entry),".
+std::string FileModel(PlaylistController& reader, const std::string& file)
+{
+    std::vector<Playlist> read;
+    if (!reader.ParseFromFile(read, file))
+        return "unreadable";
+    std::string text;
+    for (const Playlist& playlist : read)
+    {
+        text += playlist.name + "[" + playlist.notes + "](";
+        for (const PlaylistPreset& entry : playlist.presets)
+            text += entry.name + ",";
+        text += "),";
+    }
+    return text;
+}
+
+std::string Model(const PlaylistController& playlists)
+{
+    std::string text;
+    for (const Playlist& playlist : playlists.GetPlaylists())
+    {
+        text += playlist.name + "[" + playlist.notes + "](";
+        for (const PlaylistPreset& entry : playlist.presets)
+            text += entry.name + ",";
+        text += "),";
+    }
+    return text;
+}
+}
+
+// A change the database committed stays when the process ends before the playlist file is
+// written for it (a host killed, a crash): the next start keeps the database's playlists and
+// writes the file anew, and the copies on disk are the entries of the rows, none orphaned. Before,
+// the older file was read over the database and the change was lost without a word.
+TEST(PlaylistFile, AChangeKilledBeforeItsFileIsWrittenIsKeptAtTheNextStart)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(PlaylistController&, const fs::path& bundle)> change;
+        const char* expected; // the model after the next start
+    };
+    const Case cases[] = {
+        {"bundle import", [](PlaylistController& p, const fs::path& bundle) { p.ImportPlaylistBundle(bundle.string()); },
+         "First[](A,B,),Second[](C,),Y[](Y0,Y1,),"},
+        {"playlist created", [](PlaylistController& p, const fs::path&) { p.CreatePlaylist("Added", 0, false); },
+         "Added[](),First[](A,B,),Second[](C,),"},
+        {"playlist renamed",
+         [](PlaylistController& p, const fs::path&) {
+             std::string error;
+             p.RenamePlaylist(1, "Encore", error);
+         },
+         "First[](A,B,),Encore[](C,),"},
+        {"notes", [](PlaylistController& p, const fs::path&) { p.SetPlaylistNotes(0, "capo 2"); },
+         "First[capo 2](A,B,),Second[](C,),"},
+        {"entries added",
+         [](PlaylistController& p, const fs::path&) { p.AddPresetsToPlaylist({Record("N1"), Record("N2")}, 1, 0); },
+         "First[](A,B,),Second[](N1,N2,C,),"},
+        {"entry moved to another song", [](PlaylistController& p, const fs::path&) { p.MovePlaylistPreset(0, 0, 1, -1); },
+         "First[](B,),Second[](C,A,),"},
+        {"entry removed",
+         [](PlaylistController& p, const fs::path&) { p.RemovePresetsFromPlaylists({p.GetPlaylists()[0].presets[1].path}); },
+         "First[](A,),Second[](C,),"},
+        {"playlist deleted",
+         [](PlaylistController& p, const fs::path&) {
+             std::vector<int32_t> first{0};
+             p.DeletePlaylists(first);
+         },
+         "Second[](C,),"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        const std::string db = (temp / "db.db3").string();
+        const std::string data = (temp / "data").string();
+        const std::string folder = data + "/User/Playlist";
+        const std::string file = folder + "/" + PlaylistController::kPlaylistFileName;
+        fs::create_directories(temp / "scratch");
+        fs::create_directories(data);
+        const std::string top = "Y.tnplaylist/";
+        std::string list = "<rootnode><playlist name=\"Y\" notes=\"\">";
+        std::vector<std::pair<std::string, std::string>> members{{top, ""}};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string n = std::to_string(i);
+            list += "<preset name=\"Y" + n + "\" path=\"000000000" + n + "/User/Bank/Y" + n + "\"/>";
+            members.push_back({top + "Y/000000000" + n + "/User/Bank/Y" + n, PresetBytes(Record("Y" + n), temp / "scratch")});
+        }
+        members.push_back({top + "plugin.concert.xml", list + "</playlist></rootnode>"});
+        const fs::path bundle = temp / "Y.tnplaylist";
+        WriteBundle(bundle, members);
+
+        // In a process of its own, with connections of its own: two songs, then the change,
+        // ended as its file is about to be written.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            PresetBrowserModel model(db);
+            PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+            KilledAtMirror playlists(db, nullptr, &browser, data);
+            playlists.InitFromFile();
+            playlists.CreatePlaylist("First", -1, false);
+            playlists.CreatePlaylist("Second", -1, false);
+            playlists.AddPresetsToPlaylist({Record("A"), Record("B")}, 0, -1);
+            playlists.AddPresetsToPlaylist({Record("C")}, 1, -1);
+            playlists.mArmed = true;
+            c.change(playlists, bundle);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const std::string committed = DumpPlaylists(db);
+
+        PresetBrowserModel model(db);
+        PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+        {
+            PlaylistController reader(db, nullptr, &browser, data);
+            ASSERT_EQ(FileModel(reader, file), "First[](A,B,),Second[](C,),") << "the file the change did not reach";
+        }
+        PlaylistController playlists(db, nullptr, &browser, data);
+        LogCapture log;
+        playlists.InitFromFile();
+        EXPECT_EQ(Model(playlists), c.expected);
+        EXPECT_EQ(DumpPlaylists(db), committed) << "the committed rows are the rows after the start";
+        EXPECT_EQ(FileModel(playlists, file), c.expected) << "the file is written anew";
+        EXPECT_EQ(log.Count("preset", CLog::kWarning, "[Playlist] The playlist file "), 1) << log.Console();
+        // Every copy on disk is an entry's, every entry's copy is on disk.
+        std::set<std::string> stored;
+        for (const Playlist& playlist : playlists.GetPlaylists())
+            for (const PlaylistPreset& entry : playlist.presets)
+            {
+                EXPECT_TRUE(fs::is_regular_file(entry.path)) << entry.path;
+                stored.insert(entry.path);
+            }
+        for (const auto& item : fs::recursive_directory_iterator(folder))
+            if (item.is_regular_file() && item.path().filename().string().rfind(PlaylistController::kPlaylistFileName, 0) != 0)
+            {
+                EXPECT_EQ(stored.count(item.path().string()), 1u) << "orphaned: " << item.path();
+            }
+
+        // The start after that one reads the file it wrote: nothing changes, nothing is said.
+        PlaylistController again(db, nullptr, &browser, data);
+        LogCapture quiet;
+        again.InitFromFile();
+        EXPECT_EQ(Model(again), c.expected);
+        EXPECT_EQ(quiet.Count("preset", CLog::kWarning, "[Playlist] The playlist file "), 0);
+    }
+}
+
+// The database wins only over its own last mirror: a file it did not write last (a restored
+// project's, an older build's without a count, one beside a database made anew) is read as
+// before, whatever the database holds.
+TEST(PlaylistFile, OnlyTheDatabasesOwnLastMirrorCanBeBehindIt)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    playlists->InitFromFile();
+    ASSERT_TRUE(playlists->CreatePlaylist("Kept", -1, false));
+    const std::string file = playlists->GetPlaylistFilePath();
+    const std::string mirror = SolvaneTest::ReadBytes(file);
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+
+    // The file of "Kept" alone put back, as a project's load puts its own: read, "Later" goes.
+    SolvaneTest::WriteBytes(file, mirror);
+    playlists->InitFromFile(true);
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),");
+
+    // The same file without its count (an older build's) at a start: read as well.
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+    std::string unstamped = mirror;
+    const size_t at = unstamped.find(" generation=\"");
+    ASSERT_NE(at, std::string::npos) << unstamped;
+    unstamped.erase(at, unstamped.find('"', at + 13) + 1 - at);
+    SolvaneTest::WriteBytes(file, unstamped);
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),");
+
+    // A file that was this database's mirror once, but not its last, at a start: read too.
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+    SolvaneTest::WriteBytes(file, mirror);
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),");
+
+    // Its last mirror, older than what it committed after: the database's playlists stay.
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+    const std::string last = SolvaneTest::ReadBytes(file);
+    rig.Exec("UPDATE Playlists SET notes = 'committed, never mirrored' WHERE name = 'Later'");
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),Later(0),");
+    EXPECT_EQ(playlists->GetPlaylists()[1].notes, "committed, never mirrored");
+    EXPECT_NE(SolvaneTest::ReadBytes(file), last);
 }
 
 // A host restoring a session sends a bank select and a program change as soon as the plug-in
