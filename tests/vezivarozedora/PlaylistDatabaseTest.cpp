@@ -16,7 +16,10 @@
 #include "common/TempDir.h"
 #include "ziptool/src/ZipFile.h"
 
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/vector.hpp>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -1287,6 +1290,170 @@ TEST(PlaylistBundle, ExportThenImportRestoresPresetsAndSamplesByteForByte)
     EXPECT_EQ(log.Count("preset", CLog::kError, "Couldn't import additional file: "), 1);
 }
 
+namespace
+{
+// A bundle whose members are deflated as other tools write them: a member of many equal bytes
+// takes about a thousandth of its size in the file.
+std::string DeflatedBundle(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    const auto put = [](std::string& out, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    std::string archive;
+    std::string directory;
+    // Members of the same bytes are deflated once.
+    const std::string* last = nullptr;
+    uint32_t crc = 0;
+    std::string packed;
+    for (const auto& [name, bytes] : members)
+    {
+        if (last == nullptr || *last != bytes)
+        {
+            crc = static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+            z_stream stream{};
+            EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+            packed.assign(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+            stream.avail_in = static_cast<uInt>(bytes.size());
+            stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_out = static_cast<uInt>(packed.size());
+            EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+            packed.resize(stream.total_out);
+            deflateEnd(&stream);
+            last = &bytes;
+        }
+        const uint64_t offset = archive.size();
+        put(archive, 0x04034b50, 4);
+        put(archive, 20, 2);
+        put(archive, 0, 2);
+        put(archive, 8, 2);
+        put(archive, 0, 4);
+        put(archive, crc, 4);
+        put(archive, packed.size(), 4);
+        put(archive, bytes.size(), 4);
+        put(archive, name.size(), 2);
+        put(archive, 0, 2);
+        archive += name + packed;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 20, 2);
+        put(directory, 0, 2);
+        put(directory, 8, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, packed.size(), 4);
+        put(directory, bytes.size(), 4);
+        put(directory, name.size(), 2);
+        put(directory, 0, 6);
+        put(directory, 0, 2);
+        put(directory, 0, 4);
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const uint64_t directoryAt = archive.size();
+    archive += directory;
+    put(archive, 0x06054b50, 4);
+    put(archive, 0, 4);
+    put(archive, members.size(), 2);
+    put(archive, members.size(), 2);
+    put(archive, directory.size(), 4);
+    put(archive, directoryAt, 4);
+    put(archive, 0, 2);
+    return archive;
+}
+
+// Bytes this process has handed to write calls so far.
+uint64_t WrittenBytes()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return 0;
+}
+}
+
+// A bundle of about 1 MB whose members inflate to close to a gigabyte: refused with at most a
+// few of its bytes inflated and none of them written, whether its members declare more than a
+// preset can take or each stays within it but none is a preset; and a bundle of hundreds of
+// broken entries says so in a bounded number of lines.
+TEST(PlaylistBundle, ASmallBundleInflatingFarPastWhatItsPresetsCanBeWritesNothingAndSaysSoBriefly)
+{
+    struct Case
+    {
+        const char* what;
+        int playlists;
+        int entries; // per playlist
+        uint32_t memberBytes;
+        bool refusedUnread; // by its directory alone
+    };
+    const Case cases[] = {
+        {"members past a preset's size", 1, 60, 16u << 20, true},
+        {"zero-filled members, each the size of a preset", 8, 110, 1u << 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        auto playlists = rig.Make();
+        playlists->InitFromFile();
+        const std::string top = "Bomb.tnplaylist/";
+        std::string list = "<rootnode>";
+        std::vector<std::pair<std::string, std::string>> members{{top, ""}};
+        const std::string zeros(c.memberBytes, '\0');
+        for (int p = 0; p < c.playlists; ++p)
+        {
+            const std::string song = "Song " + std::to_string(p);
+            list += "<playlist name=\"" + song + "\" notes=\"\">";
+            for (int e = 0; e < c.entries; ++e)
+            {
+                std::string folder = std::to_string(e);
+                folder.insert(0, 10 - folder.size(), '0');
+                list += "<preset name=\"P\" path=\"" + folder + "/User/Bank/P\"/>";
+                members.push_back({top + song + "/" + folder + "/User/Bank/P", zeros});
+            }
+            list += "</playlist>";
+        }
+        members.push_back({top + "plugin.concert.xml", list + "</rootnode>"});
+        const std::string bundle = DeflatedBundle(members);
+        ASSERT_LT(bundle.size(), 1100000u);
+        const fs::path path = rig.temp / "Bomb.tnplaylist";
+        SolvaneTest::WriteBytes(path, bundle);
+
+        LogCapture log;
+        const uint64_t before = WrittenBytes();
+        EXPECT_FALSE(playlists->ImportPlaylistBundle(path.string()));
+        const uint64_t written = WrittenBytes() - before;
+        std::printf("%s: %zu bytes of bundle, %llu bytes written by the import\n", c.what, bundle.size(),
+                    static_cast<unsigned long long>(written));
+        EXPECT_LT(written, uint64_t{4} << 20) << "the inflated members went to the disk";
+        EXPECT_EQ(PlaylistNames(*playlists), "");
+        for (const auto& item : fs::directory_iterator(rig.playlists))
+            EXPECT_NE(item.path().filename().string().rfind(PlaylistController::kImportScratchPrefix, 0), 0u);
+        // The refusal before anything is read names the member; hundreds of refused entries
+        // give a bounded count of lines, the last one saying how many.
+        const int lines = static_cast<int>(log.Lines().size());
+        EXPECT_LE(lines, 30) << log.Console().substr(0, 4000);
+        if (c.refusedUnread)
+        {
+            EXPECT_EQ(log.Count("internal", CLog::kError, "Failed to import playlist bundle " + path.string() + ": "), 1)
+                << log.Console();
+        }
+        else
+        {
+            EXPECT_EQ(log.Count("internal", CLog::kError,
+                                "Failed to import playlist bundle " + path.string() + ": " +
+                                    std::to_string(c.playlists * c.entries) + " entries or playlists were refused"),
+                      1)
+                << log.Console().substr(0, 4000);
+        }
+    }
+}
+
 TEST(CopyDirectory, CopiesIntoANewFolderOnly)
 {
     TempDir temp;
@@ -1764,6 +1931,130 @@ TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
     EXPECT_TRUE(playlists->ImportPlaylistBundle((rig.temp / "Z2.tnplaylist").string()));
     EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),Z(0),Z2 (1)(0),");
     EXPECT_TRUE(fs::is_regular_file(rig.playlists + "/Z2/0123456789/User/Bank/Stale"));
+}
+
+namespace
+{
+// A side file of those samples (archive path, bytes).
+std::string SideFile(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    std::vector<FileToImport> records;
+    for (const auto& [path, bytes] : files)
+        records.push_back({path, bytes});
+    std::ostringstream out;
+    {
+        boost::archive::text_oarchive archive(out);
+        archive << static_cast<const std::vector<FileToImport>&>(records);
+    }
+    return out.str();
+}
+
+// Refuses every copy an import adds: the playlist cannot be made after its samples were written.
+class RefusingCopies : public PresetBrowserController
+{
+public:
+    explicit RefusingCopies(const std::string& db) : PresetBrowserController(db, std::vector<std::string>{"Solvane"}) {}
+    int64_t addPresetFromFile(const PresetDataId&, const std::string&, uint64_t, bool, bool) override { return -1; }
+};
+}
+
+// The samples a bundle brings are written for the entries it takes only, never over a file of the
+// user's, and go again (with the folders made for them) when the playlist cannot be made or the
+// import is killed before it is: then at the next start.
+TEST(PlaylistBundle, SamplesAreWrittenOnlyForTakenEntriesAndGoWhenTheImportFailsOrIsKilled)
+{
+    enum class Ending
+    {
+        Taken,
+        Failed,
+        Killed
+    };
+    for (const Ending ending : {Ending::Taken, Ending::Failed, Ending::Killed})
+    {
+        SCOPED_TRACE(ending == Ending::Taken ? "taken" : ending == Ending::Failed ? "failed" : "killed");
+        TempDir temp;
+        const std::string db = (temp / "db.db3").string();
+        const std::string data = (temp / "data").string();
+        SamplesManager manager;
+        manager.mSamplesFolder = (temp / "samples").string();
+        const std::string own = manager.mSamplesFolder + "/Drums/own.wav";
+        fs::create_directories(manager.mSamplesFolder + "/Drums");
+        fs::create_directories(data);
+        fs::create_directories(temp / "scratch");
+        SolvaneTest::WriteBytes(own, "RIFF the user's own");
+        const auto ownTime = fs::last_write_time(own);
+
+        const std::string top = "S.tnplaylist/";
+        PresetData other = Record("Other");
+        other.mId.mInstrumentId = 26;
+        const std::vector<std::pair<std::string, std::string>> members{
+            {top, ""},
+            {top + "plugin.concert.xml",
+             "<rootnode><playlist name=\"S\" notes=\"\"><preset name=\"Kick\" path=\"0000000000/User/Bank/Kick\" "
+             "samples=\"1\"/><preset name=\"Other\" path=\"0000000001/User/Bank/Other\" samples=\"1\"/></playlist>"
+             "</rootnode>"},
+            {top + "S/0000000000/User/Bank/Kick", PresetBytes(Record("Kick"), temp / "scratch")},
+            {top + "S/0000000000/User/Bank/Kick.SampleExport",
+             SideFile({{"Drums/Acoustic/Deep/kick.wav", "RIFF kick"}, {"Drums/own.wav", "RIFF the user's own"}})},
+            {top + "S/0000000001/User/Bank/Other", PresetBytes(other, temp / "scratch")},
+            {top + "S/0000000001/User/Bank/Other.SampleExport", SideFile({{"Drums/Other/other.wav", "RIFF other"}})},
+        };
+        const fs::path bundle = temp / "S.tnplaylist";
+        WriteBundle(bundle, members);
+
+        if (ending == Ending::Killed)
+        {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                PresetBrowserModel model(db);
+                KilledAtCopy browser(db, 1);
+                PlaylistController playlists(db, &manager, &browser, data);
+                playlists.InitFromFile();
+                playlists.ImportPlaylistBundle(bundle.string());
+                ::_exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            EXPECT_TRUE(fs::exists(manager.mSamplesFolder + "/Drums/Acoustic/Deep/kick.wav")) << "written before the kill";
+            PresetBrowserModel model(db);
+            PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+            PlaylistController playlists(db, &manager, &browser, data);
+            playlists.InitFromFile();
+            EXPECT_EQ(PlaylistNames(playlists), "");
+        }
+        else
+        {
+            PresetBrowserModel model(db);
+            std::unique_ptr<PresetBrowserController> browser =
+                ending == Ending::Failed ? std::make_unique<RefusingCopies>(db)
+                                         : std::make_unique<PresetBrowserController>(db, std::vector<std::string>{"Solvane"});
+            PlaylistController playlists(db, &manager, browser.get(), data);
+            playlists.InitFromFile();
+            LogCapture log;
+            EXPECT_FALSE(playlists.ImportPlaylistBundle(bundle.string())) << "the other instrument's entry";
+            EXPECT_EQ(PlaylistNames(playlists), ending == Ending::Taken ? "S(1)," : "");
+            if (ending == Ending::Taken)
+            {
+                PresetData taken;
+                ASSERT_TRUE(PresetData::ReadPresetFile(playlists.GetPlaylists()[0].presets[0].path, taken, 0));
+                EXPECT_EQ(taken.mStringValues["Sample"], manager.mSamplesFolder + "/Drums/own.wav");
+            }
+        }
+        const bool kept = ending == Ending::Taken;
+        EXPECT_EQ(fs::exists(manager.mSamplesFolder + "/Drums/Acoustic/Deep/kick.wav"), kept);
+        if (kept)
+        {
+            EXPECT_EQ(SolvaneTest::ReadBytes(manager.mSamplesFolder + "/Drums/Acoustic/Deep/kick.wav"), "RIFF kick");
+        }
+        EXPECT_EQ(fs::exists(manager.mSamplesFolder + "/Drums/Acoustic"), kept) << "the folders made for it";
+        EXPECT_FALSE(fs::exists(manager.mSamplesFolder + "/Drums/Other")) << "a refused entry writes no sample";
+        EXPECT_EQ(SolvaneTest::ReadBytes(own), "RIFF the user's own");
+        EXPECT_EQ(fs::last_write_time(own), ownTime);
+        EXPECT_FALSE(fs::exists(data + "/User/Playlist/S/" + PlaylistController::kImportMarkName));
+    }
 }
 
 namespace

@@ -12,6 +12,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class FileToImport;
 class PresetData;
 namespace Project
 {
@@ -337,12 +338,25 @@ private:
     // Inserts the playlist row at position (the end when out of range) once the count limit and
     // the name allow; no transaction of its own. The playlist's key, or "".
     std::string InsertPlaylistRow(const std::string& name, int32_t position);
-    // An imported playlist with its entries in one database step, after the copies were written
-    // into its folder under an import mark: a failure or a kill part-way leaves no playlist, and
-    // the mark tells the next start to remove the folder.
-    bool CreateImportedPlaylist(const std::string& name, const std::vector<PresetData>& records);
+    // One entry of a bundle, read and taken: its record and the samples it needs.
+    struct ImportedEntry;
+    // The lines of one import: the first ones written, the rest counted in one last line.
+    class ImportReport;
+    // The mark of a playlist folder an import writes, and of the samples it writes for it.
+    class ImportMark;
+    // An imported playlist with its entries in one database step, after its samples and the
+    // copies were written under an import mark: a failure or a kill part-way leaves no playlist,
+    // and the mark tells the next start to remove the folder and those samples. The rows are not
+    // rebuilt.
+    bool CreateImportedPlaylist(const std::string& name, const std::vector<ImportedEntry>& entries,
+                                const std::string& samplesFolder, ImportReport& report);
+    // A sample of an imported entry, inside the samples folder only and never over a file that
+    // is there: noted in the mark (with the folders made for it) before it is written.
+    void RestoreSample(const FileToImport& file, const std::string& samplesFolder, ImportMark& mark,
+                       ImportReport& report);
     // At start: folders an import was killed in (their mark's process is gone) are removed with
-    // the preset rows of their copies, and a mark of a finished import is dropped.
+    // the preset rows of their copies and the samples it wrote, and a mark of a finished import is
+    // dropped.
     void RemoveInterruptedImports();
     // An import's folder, and the preset rows of the copies in it.
     void RemoveImportFolder(const std::string& folder);
