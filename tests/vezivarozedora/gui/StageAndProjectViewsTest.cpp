@@ -540,6 +540,9 @@ TEST_F(StageProjects, ConcertMenuItemsAndTheNameEditorsLimits)
     mProject->New();
     EXPECT_EQ(mSave->GetTitle()->GetText(), "New Concert");
     mSave->Close("");
+    EXPECT_EQ(MenuItems(mList->BuildRowMenu()), (std::vector<std::string>{"1 Export Playlist", "2 Delete Playlist"}));
+    mList->SetWord("Concert");
+    EXPECT_EQ(MenuItems(mList->BuildRowMenu()), (std::vector<std::string>{"1 Export Concert", "2 Delete Concert"}));
 }
 
 TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)
