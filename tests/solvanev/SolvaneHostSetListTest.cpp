@@ -358,12 +358,13 @@ TEST(SolvaneHostSetList, ADropOnNewConcertStartsOneAndItsEditsAreSavedAndFoundAg
     checkList(ZipMember(archive, "Gig.vplst/Playlist/plugin.concert.xml"), "archive after the restart");
 }
 // A concert started from STAGE, as a musician who never opens BROWSE makes it: "+ New song" with
-// no concert opens the name dialog ("Gig"), a second "+ New song" adds a song and puts it on
-// stage, and the preset strip's "..." menu (its last item, "Add Preset To Playlist") puts the
-// current preset in it. While a song is on stage and nothing of it plays, NOW PLAYING reads its
-// hint alone, as before there was a concert. The next host process finds the concert on STAGE
-// and plays the added preset from its song. At 100 %: "+ New song" (390, 125), the strip's "..."
-// (1179, 74), the second song (246, 236), NOW PLAYING's first line x 1010..1460, y 152..190.
+// no concert asks the song's name ("Gig") and makes a concert for it, a second "+ New song" adds
+// "Verse" and puts it on stage, and the preset strip's "..." menu (its last item, "Add Preset To
+// Playlist") puts the current preset in it. While a song is on stage and nothing of it plays,
+// NOW PLAYING's line names the song and its hint stands below, as before there was a concert.
+// The next host process finds the concert on STAGE and plays the added preset from its song. At
+// 100 %: "+ New song" (390, 125), the strip's "..." (1179, 74), the second song (246, 236), NOW
+// PLAYING's line x 1010..1460, y 148..172, its hint y 175..198.
 TEST(SolvaneHostSetList, AConcertStartedOnStageTakesTheCurrentPresetFromTheMenuAndIsFoundAgain)
 {
     if (!SolvaneTest::CanRunOwnScreen())
@@ -374,9 +375,10 @@ TEST(SolvaneHostSetList, AConcertStartedOnStageTakesTheCurrentPresetFromTheMenuA
         Event("1 click 762 74") + Grab(bundle, "10", "stage-empty.ppm") + Event("11 click 390 125") +
         Event("11.1 await 560 420 940 560") + Grab(bundle, "12.8", "stage-name.ppm") + Event("13.5 type Gig") +
         Event("14.5 key Return") + Grab(bundle, "16", "stage-song.ppm") + Event("16.5 click 390 125") +
-        Event("17.3 move 700 500") + Grab(bundle, "18", "stage-song2.ppm") + Event("18.5 click 1179 74") + Event("20 key Up") +
-        Event("20.5 key Return") + Event("21 move 700 500") + Grab(bundle, "23", "stage-added.ppm");
-    const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 20");
+        Event("16.6 await 560 420 940 560") + Event("18 type Verse") + Event("19 key Return") +
+        Event("19.5 move 700 500") + Grab(bundle, "21", "stage-song2.ppm") + Event("21.5 click 1179 74") +
+        Event("23 key Up") + Event("23.5 key Return") + Event("24 move 700 500") + Grab(bundle, "26", "stage-added.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 23");
     const auto keep = [&](std::initializer_list<const char*> names) { Keep(bundle, names); };
     keep({"stage-empty.ppm", "stage-name.ppm", "stage-song.ppm", "stage-song2.ppm", "stage-added.ppm"});
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
@@ -384,10 +386,11 @@ TEST(SolvaneHostSetList, AConcertStartedOnStageTakesTheCurrentPresetFromTheMenuA
 
     // The concert and its two songs, the second holding the preset the menu added.
     const std::string info = SolvaneTest::ReadBytes(bundle.DataFolder() + "/projects/project_info.xml");
-    EXPECT_NE(info.find("<project name=\"Gig\""), std::string::npos) << info;
+    EXPECT_NE(info.find("<project name=\"New Concert\""), std::string::npos) << info;
     const std::string file = SolvaneTest::ReadBytes(bundle.DataFolder() + "/User/Playlist/plugin.concert.xml");
     EXPECT_EQ(Count(file, "<playlist name="), 2) << file;
-    const std::size_t second = At(file, "<playlist name=\"Untitled Song (1)\"");
+    EXPECT_LT(At(file, "<playlist name=\"Gig\""), At(file, "<playlist name=\"Verse\"")) << file;
+    const std::size_t second = At(file, "<playlist name=\"Verse\"");
     ASSERT_NE(second, std::string::npos) << file;
     EXPECT_EQ(Count(file, "<preset name="), 1) << file;
     EXPECT_GT(At(file, "<preset name=\"Init\""), second) << file;
@@ -406,9 +409,10 @@ TEST(SolvaneHostSetList, AConcertStartedOnStageTakesTheCurrentPresetFromTheMenuA
     EXPECT_GT(SolvaneTest::ChangedPixels(song, song2, kSongsLeft, 206, kSongsRight, 270), 500);
     // The added preset's button in the column, where the empty song's hint stood.
     EXPECT_GT(SolvaneTest::ChangedPixels(song2, added, kPresetsLeft, kColumnsTop, kPresetsRight, 210), 300);
-    // Nothing of the song plays: NOW PLAYING's line is its hint alone, no name over it.
-    const int overlaid = SolvaneTest::ChangedPixels(empty, song2, 1010, 152, 1460, 190);
-    std::printf("NOW PLAYING's first line changed %d pixels with a song on stage\n", overlaid);
+    // Nothing of the song plays: NOW PLAYING's line names the song, its hint below is untouched.
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, song2, 1010, 148, 1460, 172), 100) << "the song on the line";
+    const int overlaid = SolvaneTest::ChangedPixels(empty, song2, 1010, 175, 1460, 198);
+    std::printf("NOW PLAYING's hint changed %d pixels with a song on stage\n", overlaid);
     EXPECT_LT(overlaid, 20) << "a name drawn over the hint";
 
     // The next host process: STAGE lists both songs; the second plays its preset, named on the line.
@@ -425,7 +429,82 @@ TEST(SolvaneHostSetList, AConcertStartedOnStageTakesTheCurrentPresetFromTheMenuA
     EXPECT_GT(SolvaneTest::ChangedPixels(empty, found, kSongsLeft, 206, kSongsRight, 266), 500) << "the second song";
     EXPECT_GT(SolvaneTest::ChangedPixels(found, played, kPresetsLeft, kColumnsTop, kPresetsRight, 210), 300)
         << "the song's preset lit";
-    EXPECT_GT(SolvaneTest::ChangedPixels(found, played, 1010, 152, 1460, 190), 100) << "the line names what plays";
+    EXPECT_GT(SolvaneTest::ChangedPixels(found, played, 1010, 148, 1460, 172), 100) << "the line names what plays";
+}
+
+// The musician's issue: on STAGE with no concert, "+ New song" asked for a concert's name in a
+// dialog titled "New Playlist", the name typed named the concert and the song was "Untitled
+// Song"; the next "+ New song" asked nothing and gave "Untitled Song (1)". Now the dialog says
+// "New Song" and the name typed names the song: the first one in a concert made for it ("New
+// Concert"), the second one beside it; "Rename song" renames the song on stage, and BROWSE's
+// "+ New concert" asks in a dialog titled "New Concert". At 100 %: "+ New song" (390, 125),
+// "Rename song" (228, 125), the first song (246, 176), the second (246, 236), NOW PLAYING's
+// line (1010..1460, 148..172) with its hint below it (174..198).
+TEST(SolvaneHostSetList, NewSongOnStageNamesTheSongItMakesAndRenameSongRenamesIt)
+{
+    if (!SolvaneTest::CanRunOwnScreen())
+        GTEST_SKIP() << "Xvfb is not installed";
+    OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    const std::string make =
+        Event("1 click 762 74") + Grab(bundle, "10", "song-empty.ppm") + Event("11 click 390 125") +
+        Event("11.1 await 560 420 940 560") + Grab(bundle, "12.8", "song-dialog.ppm") + Event("13.5 type Song One") +
+        Event("15 key Return") + Grab(bundle, "17", "song-one.ppm") + Event("17.5 click 390 125") +
+        Event("17.6 await 560 420 940 560") + Grab(bundle, "19.3", "song-dialog2.ppm") + Event("20 type Song Two") +
+        Event("21.5 key Return") + Event("22 move 700 500") + Grab(bundle, "23.5", "song-two.ppm") +
+        Event("24 click 228 125") + Event("24.1 await 560 420 940 560") + Grab(bundle, "25.8", "rename-dialog.ppm") +
+        Event("26.5 type Encore") + Event("27.5 key Return") + Event("28 move 700 500") +
+        Grab(bundle, "29.5", "renamed.ppm") + Event("30 click 678 74") + Event("32 click 142 301") +
+        Event("34 click 142 373") + Event("34.1 await 560 420 940 560") + Grab(bundle, "35.8", "concert-dialog.ppm") +
+        Event("36.5 key Escape") + Grab(bundle, "38", "concert-closed.ppm");
+    const SolvaneTest::ToolRun run = Host(bundle, make + " --note 4,36,0.1,1 --tail 36");
+    const auto keep = [&](std::initializer_list<const char*> names) { Keep(bundle, names); };
+    keep({"song-empty.ppm", "song-dialog.ppm", "song-one.ppm", "song-dialog2.ppm", "song-two.ppm", "rename-dialog.ppm",
+          "renamed.ppm", "concert-dialog.ppm", "concert-closed.ppm"});
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    EXPECT_EQ(run.mOutput.find("editor event failed"), std::string::npos) << run.mOutput;
+
+    // A concert made for the first song, under the name a new concert has; the songs under the
+    // names typed, the second renamed; nothing untitled, and Escape made no concert.
+    const std::string info = SolvaneTest::ReadBytes(bundle.DataFolder() + "/projects/project_info.xml");
+    EXPECT_NE(info.find("<project name=\"New Concert\""), std::string::npos) << info;
+    EXPECT_EQ(Count(info, "<project name="), 1) << info;
+    EXPECT_TRUE(std::filesystem::exists(bundle.DataFolder() + "/projects/New Concert.vplst"));
+    const std::string file = SolvaneTest::ReadBytes(bundle.DataFolder() + "/User/Playlist/plugin.concert.xml");
+    EXPECT_EQ(Count(file, "<playlist name="), 2) << file;
+    const std::size_t one = At(file, "<playlist name=\"Song One\""), encore = At(file, "<playlist name=\"Encore\"");
+    ASSERT_NE(one, std::string::npos) << file;
+    ASSERT_NE(encore, std::string::npos) << file;
+    EXPECT_LT(one, encore) << file;
+    EXPECT_EQ(Count(file, "Untitled"), 0) << file;
+    EXPECT_EQ(Count(file, "Song Two"), 0) << file;
+
+    const auto picture = [&](const char* name) { return SolvaneTest::ReadPpm(bundle.File(name)); };
+    const SolvaneTest::Picture empty = picture("song-empty.ppm");
+    const SolvaneTest::Picture dialog = picture("song-dialog.ppm");
+    const SolvaneTest::Picture dialog2 = picture("song-dialog2.ppm");
+    const SolvaneTest::Picture songOne = picture("song-one.ppm");
+    const SolvaneTest::Picture songTwo = picture("song-two.ppm");
+    const SolvaneTest::Picture renameDialog = picture("rename-dialog.ppm");
+    const SolvaneTest::Picture renamed = picture("renamed.ppm");
+    const SolvaneTest::Picture concertDialog = picture("concert-dialog.ppm");
+    for (const SolvaneTest::Picture* p : {&empty, &dialog, &dialog2, &songOne, &songTwo, &renameDialog, &renamed,
+                                          &concertDialog})
+        ASSERT_EQ(p->mWidth, 1500) << run.mOutput;
+    // Each "+ New song" and "Rename song" opened the dialog; one song, then two, then the second
+    // under its new name.
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, dialog, 560, 420, 940, 560), 3000);
+    EXPECT_GT(SolvaneTest::ChangedPixels(songOne, dialog2, 560, 420, 940, 560), 3000) << "the second song is asked for too";
+    EXPECT_GT(SolvaneTest::ChangedPixels(songTwo, renameDialog, 560, 420, 940, 560), 3000);
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, songOne, kSongsLeft, kColumnsTop, kSongsRight, 206), 500);
+    EXPECT_GT(SolvaneTest::ChangedPixels(songOne, songTwo, kSongsLeft, 206, kSongsRight, 266), 500);
+    EXPECT_GT(SolvaneTest::ChangedPixels(songTwo, renamed, kSongsLeft, 206, kSongsRight, 266), 100) << "the name changed";
+    // The two dialogs of "+ New song" say the same; the rename's and the concert's say otherwise.
+    EXPECT_LT(SolvaneTest::ChangedPixels(dialog, dialog2, 560, 420, 940, 470), 20);
+    EXPECT_GT(SolvaneTest::ChangedPixels(dialog, concertDialog, 560, 420, 940, 470), 100);
+    // NOW PLAYING: the line names the song on stage, its hint stays on the line below, untouched.
+    EXPECT_GT(SolvaneTest::ChangedPixels(empty, songTwo, 1010, 148, 1460, 172), 100) << "the song's name on the line";
+    EXPECT_LT(SolvaneTest::ChangedPixels(empty, songTwo, 1010, 175, 1460, 198), 20) << "something drawn over the hint";
 }
 }
 #endif

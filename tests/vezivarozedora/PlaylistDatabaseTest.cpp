@@ -16,7 +16,10 @@
 #include "common/TempDir.h"
 #include "ziptool/src/ZipFile.h"
 
+#include <boost/archive/text_oarchive.hpp>
+#include <boost/serialization/vector.hpp>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -96,6 +99,17 @@ struct Rig
     std::unique_ptr<Controller> Make()
     {
         return std::make_unique<Controller>(db, nullptr, &browser, data);
+    }
+
+    // The playlists gone from the database as from one made anew: no rows, and no count of the
+    // changes that made them.
+    void ForgetPlaylists(bool presetRows)
+    {
+        Exec("DELETE FROM Preset_Playlists");
+        Exec("DELETE FROM Playlists");
+        if (presetRows)
+            Exec("DELETE FROM Preset_Id");
+        Exec("DELETE FROM Status WHERE name LIKE 'Playlist%'");
     }
 
     std::vector<std::string> Query(const std::string& sql) { return RawSqlite(db).Query(sql); }
@@ -400,14 +414,17 @@ TEST(PlaylistFile, GoldenFileAndRebuildFromIt)
         playlists->AddPresetsToPlaylist({Record("Keys")}, 1, -1);
     }
     const std::string file = rig.playlists + "/plugin.concert.xml";
-    const std::string written = MaskCopyFolders(SolvaneTest::ReadBytes(file));
+    std::string written = MaskCopyFolders(SolvaneTest::ReadBytes(file));
+    // The root carries the count of database changes the file was written after; the rest is
+    // the file every build reads.
+    const std::string stamp = " generation=\"" + rig.One("SELECT value FROM Status WHERE name = 'PlaylistGeneration'") + "\"";
+    ASSERT_NE(written.find("<rootnode" + stamp + ">"), std::string::npos) << written;
+    written.erase(written.find(stamp), stamp.size());
     EXPECT_EQ(written, SolvaneTest::ReadBytes(std::string(SOLVANE_FIXTURES_DIR) + "/playlists/plugin.concert.xml"));
 
     // A new controller on the same folder: the rows come back equal from the file.
     const std::string before = rig.Dump();
-    rig.Exec("DELETE FROM Preset_Playlists");
-    rig.Exec("DELETE FROM Playlists");
-    rig.Exec("DELETE FROM Preset_Id");
+    rig.ForgetPlaylists(true);
     auto again = rig.Make();
     again->InitFromFile();
     EXPECT_EQ(rig.Dump(), before);
@@ -435,7 +452,8 @@ TEST(PlaylistFile, WrittenOnlyOnceInitialised)
     EXPECT_EQ(log.Count("preset", CLog::kError,
                         "[Playlist] Playlist XML File " + file + " could not be found ! Presets might have been lost."),
               0);
-    EXPECT_EQ(SolvaneTest::ReadBytes(file), "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode/>\n\n");
+    EXPECT_EQ(SolvaneTest::ReadBytes(file),
+              "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode generation=\"0\"/>\n\n");
 
     // The file gone while the database holds a playlist: that one may have lost its presets.
     ASSERT_TRUE(playlists->CreatePlaylist("Kept", -1, false));
@@ -519,8 +537,7 @@ TEST(PlaylistFile, EntriesOutsideTheirPlaylistsFolderAreCopiedInNotDropped)
 
     // What the file holds now reads back whole.
     ASSERT_TRUE(playlists->SaveToFile());
-    rig.Exec("DELETE FROM Preset_Playlists");
-    rig.Exec("DELETE FROM Playlists");
+    rig.ForgetPlaylists(false);
     auto again = rig.Make();
     LogCapture log;
     again->InitFromFile();
@@ -578,9 +595,7 @@ TEST(PlaylistFile, ADamagedMirrorIsBackedUpOnceAndRewritten)
             ASSERT_EQ(read.size(), 1u);
             ASSERT_EQ(read[0].presets.size(), 2u);
             fs::remove(rig.playlists + "/Opening/" + read[0].presets[1].path);
-            rig.Exec("DELETE FROM Preset_Playlists");
-            rig.Exec("DELETE FROM Playlists");
-            rig.Exec("DELETE FROM Preset_Id");
+            rig.ForgetPlaylists(true);
             damaged = SolvaneTest::ReadBytes(file);
         }
         else
@@ -1275,6 +1290,170 @@ TEST(PlaylistBundle, ExportThenImportRestoresPresetsAndSamplesByteForByte)
     EXPECT_EQ(log.Count("preset", CLog::kError, "Couldn't import additional file: "), 1);
 }
 
+namespace
+{
+// A bundle whose members are deflated as other tools write them: a member of many equal bytes
+// takes about a thousandth of its size in the file.
+std::string DeflatedBundle(const std::vector<std::pair<std::string, std::string>>& members)
+{
+    const auto put = [](std::string& out, uint64_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+    };
+    std::string archive;
+    std::string directory;
+    // Members of the same bytes are deflated once.
+    const std::string* last = nullptr;
+    uint32_t crc = 0;
+    std::string packed;
+    for (const auto& [name, bytes] : members)
+    {
+        if (last == nullptr || *last != bytes)
+        {
+            crc = static_cast<uint32_t>(
+                crc32(0, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+            z_stream stream{};
+            EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY), Z_OK);
+            packed.assign(deflateBound(&stream, static_cast<uLong>(bytes.size())), '\0');
+            stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+            stream.avail_in = static_cast<uInt>(bytes.size());
+            stream.next_out = reinterpret_cast<Bytef*>(packed.data());
+            stream.avail_out = static_cast<uInt>(packed.size());
+            EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+            packed.resize(stream.total_out);
+            deflateEnd(&stream);
+            last = &bytes;
+        }
+        const uint64_t offset = archive.size();
+        put(archive, 0x04034b50, 4);
+        put(archive, 20, 2);
+        put(archive, 0, 2);
+        put(archive, 8, 2);
+        put(archive, 0, 4);
+        put(archive, crc, 4);
+        put(archive, packed.size(), 4);
+        put(archive, bytes.size(), 4);
+        put(archive, name.size(), 2);
+        put(archive, 0, 2);
+        archive += name + packed;
+        put(directory, 0x02014b50, 4);
+        put(directory, 20, 2);
+        put(directory, 20, 2);
+        put(directory, 0, 2);
+        put(directory, 8, 2);
+        put(directory, 0, 4);
+        put(directory, crc, 4);
+        put(directory, packed.size(), 4);
+        put(directory, bytes.size(), 4);
+        put(directory, name.size(), 2);
+        put(directory, 0, 6);
+        put(directory, 0, 2);
+        put(directory, 0, 4);
+        put(directory, offset, 4);
+        directory += name;
+    }
+    const uint64_t directoryAt = archive.size();
+    archive += directory;
+    put(archive, 0x06054b50, 4);
+    put(archive, 0, 4);
+    put(archive, members.size(), 2);
+    put(archive, members.size(), 2);
+    put(archive, directory.size(), 4);
+    put(archive, directoryAt, 4);
+    put(archive, 0, 2);
+    return archive;
+}
+
+// Bytes this process has handed to write calls so far.
+uint64_t WrittenBytes()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "wchar:")
+            return value;
+    return 0;
+}
+}
+
+// A bundle of about 1 MB whose members inflate to close to a gigabyte: refused with at most a
+// few of its bytes inflated and none of them written, whether its members declare more than a
+// preset can take or each stays within it but none is a preset; and a bundle of hundreds of
+// broken entries says so in a bounded number of lines.
+TEST(PlaylistBundle, ASmallBundleInflatingFarPastWhatItsPresetsCanBeWritesNothingAndSaysSoBriefly)
+{
+    struct Case
+    {
+        const char* what;
+        int playlists;
+        int entries; // per playlist
+        uint32_t memberBytes;
+        bool refusedUnread; // by its directory alone
+    };
+    const Case cases[] = {
+        {"members past a preset's size", 1, 60, 16u << 20, true},
+        {"zero-filled members, each the size of a preset", 8, 110, 1u << 20, false},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        auto playlists = rig.Make();
+        playlists->InitFromFile();
+        const std::string top = "Bomb.tnplaylist/";
+        std::string list = "<rootnode>";
+        std::vector<std::pair<std::string, std::string>> members{{top, ""}};
+        const std::string zeros(c.memberBytes, '\0');
+        for (int p = 0; p < c.playlists; ++p)
+        {
+            const std::string song = "Song " + std::to_string(p);
+            list += "<playlist name=\"" + song + "\" notes=\"\">";
+            for (int e = 0; e < c.entries; ++e)
+            {
+                std::string folder = std::to_string(e);
+                folder.insert(0, 10 - folder.size(), '0');
+                list += "<preset name=\"P\" path=\"" + folder + "/User/Bank/P\"/>";
+                members.push_back({top + song + "/" + folder + "/User/Bank/P", zeros});
+            }
+            list += "</playlist>";
+        }
+        members.push_back({top + "plugin.concert.xml", list + "</rootnode>"});
+        const std::string bundle = DeflatedBundle(members);
+        ASSERT_LT(bundle.size(), 1100000u);
+        const fs::path path = rig.temp / "Bomb.tnplaylist";
+        SolvaneTest::WriteBytes(path, bundle);
+
+        LogCapture log;
+        const uint64_t before = WrittenBytes();
+        EXPECT_FALSE(playlists->ImportPlaylistBundle(path.string()));
+        const uint64_t written = WrittenBytes() - before;
+        std::printf("%s: %zu bytes of bundle, %llu bytes written by the import\n", c.what, bundle.size(),
+                    static_cast<unsigned long long>(written));
+        EXPECT_LT(written, uint64_t{4} << 20) << "the inflated members went to the disk";
+        EXPECT_EQ(PlaylistNames(*playlists), "");
+        for (const auto& item : fs::directory_iterator(rig.playlists))
+            EXPECT_NE(item.path().filename().string().rfind(PlaylistController::kImportScratchPrefix, 0), 0u);
+        // The refusal before anything is read names the member; hundreds of refused entries
+        // give a bounded count of lines, the last one saying how many.
+        const int lines = static_cast<int>(log.Lines().size());
+        EXPECT_LE(lines, 30) << log.Console().substr(0, 4000);
+        if (c.refusedUnread)
+        {
+            EXPECT_EQ(log.Count("internal", CLog::kError, "Failed to import playlist bundle " + path.string() + ": "), 1)
+                << log.Console();
+        }
+        else
+        {
+            EXPECT_EQ(log.Count("internal", CLog::kError,
+                                "Failed to import playlist bundle " + path.string() + ": " +
+                                    std::to_string(c.playlists * c.entries) + " entries or playlists were refused"),
+                      1)
+                << log.Console().substr(0, 4000);
+        }
+    }
+}
+
 TEST(CopyDirectory, CopiesIntoANewFolderOnly)
 {
     TempDir temp;
@@ -1752,6 +1931,361 @@ TEST(PlaylistBundle, TheStartRemovesOnlyWhatEndedImportsLeft)
     EXPECT_TRUE(playlists->ImportPlaylistBundle((rig.temp / "Z2.tnplaylist").string()));
     EXPECT_EQ(PlaylistNames(*playlists), "tmp(1),Done(0),Z(0),Z2 (1)(0),");
     EXPECT_TRUE(fs::is_regular_file(rig.playlists + "/Z2/0123456789/User/Bank/Stale"));
+}
+
+namespace
+{
+// A side file of those samples (archive path, bytes).
+std::string SideFile(const std::vector<std::pair<std::string, std::string>>& files)
+{
+    std::vector<FileToImport> records;
+    for (const auto& [path, bytes] : files)
+        records.push_back({path, bytes});
+    std::ostringstream out;
+    {
+        boost::archive::text_oarchive archive(out);
+        archive << static_cast<const std::vector<FileToImport>&>(records);
+    }
+    return out.str();
+}
+
+// Refuses every copy an import adds: the playlist cannot be made after its samples were written.
+class RefusingCopies : public PresetBrowserController
+{
+public:
+    explicit RefusingCopies(const std::string& db) : PresetBrowserController(db, std::vector<std::string>{"Solvane"}) {}
+    int64_t addPresetFromFile(const PresetDataId&, const std::string&, uint64_t, bool, bool) override { return -1; }
+};
+}
+
+// The samples a bundle brings are written for the entries it takes only, never over a file of the
+// user's, and go again (with the folders made for them) when the playlist cannot be made or the
+// import is killed before it is: then at the next start.
+TEST(PlaylistBundle, SamplesAreWrittenOnlyForTakenEntriesAndGoWhenTheImportFailsOrIsKilled)
+{
+    enum class Ending
+    {
+        Taken,
+        Failed,
+        Killed
+    };
+    for (const Ending ending : {Ending::Taken, Ending::Failed, Ending::Killed})
+    {
+        SCOPED_TRACE(ending == Ending::Taken ? "taken" : ending == Ending::Failed ? "failed" : "killed");
+        TempDir temp;
+        const std::string db = (temp / "db.db3").string();
+        const std::string data = (temp / "data").string();
+        SamplesManager manager;
+        manager.mSamplesFolder = (temp / "samples").string();
+        const std::string own = manager.mSamplesFolder + "/Drums/own.wav";
+        fs::create_directories(manager.mSamplesFolder + "/Drums");
+        fs::create_directories(data);
+        fs::create_directories(temp / "scratch");
+        SolvaneTest::WriteBytes(own, "RIFF the user's own");
+        const auto ownTime = fs::last_write_time(own);
+
+        const std::string top = "S.tnplaylist/";
+        PresetData other = Record("Other");
+        other.mId.mInstrumentId = 26;
+        const std::vector<std::pair<std::string, std::string>> members{
+            {top, ""},
+            {top + "plugin.concert.xml",
+             "<rootnode><playlist name=\"S\" notes=\"\"><preset name=\"Kick\" path=\"0000000000/User/Bank/Kick\" "
+             "samples=\"1\"/><preset name=\"Other\" path=\"0000000001/User/Bank/Other\" samples=\"1\"/></playlist>"
+             "</rootnode>"},
+            {top + "S/0000000000/User/Bank/Kick", PresetBytes(Record("Kick"), temp / "scratch")},
+            {top + "S/0000000000/User/Bank/Kick.SampleExport",
+             SideFile({{"Drums/Acoustic/Deep/kick.wav", "RIFF kick"}, {"Drums/own.wav", "RIFF the user's own"}})},
+            {top + "S/0000000001/User/Bank/Other", PresetBytes(other, temp / "scratch")},
+            {top + "S/0000000001/User/Bank/Other.SampleExport", SideFile({{"Drums/Other/other.wav", "RIFF other"}})},
+        };
+        const fs::path bundle = temp / "S.tnplaylist";
+        WriteBundle(bundle, members);
+
+        if (ending == Ending::Killed)
+        {
+            const pid_t child = ::fork();
+            ASSERT_GE(child, 0);
+            if (child == 0)
+            {
+                PresetBrowserModel model(db);
+                KilledAtCopy browser(db, 1);
+                PlaylistController playlists(db, &manager, &browser, data);
+                playlists.InitFromFile();
+                playlists.ImportPlaylistBundle(bundle.string());
+                ::_exit(3);
+            }
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+            EXPECT_TRUE(fs::exists(manager.mSamplesFolder + "/Drums/Acoustic/Deep/kick.wav")) << "written before the kill";
+            PresetBrowserModel model(db);
+            PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+            PlaylistController playlists(db, &manager, &browser, data);
+            playlists.InitFromFile();
+            EXPECT_EQ(PlaylistNames(playlists), "");
+        }
+        else
+        {
+            PresetBrowserModel model(db);
+            std::unique_ptr<PresetBrowserController> browser =
+                ending == Ending::Failed ? std::make_unique<RefusingCopies>(db)
+                                         : std::make_unique<PresetBrowserController>(db, std::vector<std::string>{"Solvane"});
+            PlaylistController playlists(db, &manager, browser.get(), data);
+            playlists.InitFromFile();
+            LogCapture log;
+            EXPECT_FALSE(playlists.ImportPlaylistBundle(bundle.string())) << "the other instrument's entry";
+            EXPECT_EQ(PlaylistNames(playlists), ending == Ending::Taken ? "S(1)," : "");
+            if (ending == Ending::Taken)
+            {
+                PresetData taken;
+                ASSERT_TRUE(PresetData::ReadPresetFile(playlists.GetPlaylists()[0].presets[0].path, taken, 0));
+                EXPECT_EQ(taken.mStringValues["Sample"], manager.mSamplesFolder + "/Drums/own.wav");
+            }
+        }
+        const bool kept = ending == Ending::Taken;
+        EXPECT_EQ(fs::exists(manager.mSamplesFolder + "/Drums/Acoustic/Deep/kick.wav"), kept);
+        if (kept)
+        {
+            EXPECT_EQ(SolvaneTest::ReadBytes(manager.mSamplesFolder + "/Drums/Acoustic/Deep/kick.wav"), "RIFF kick");
+        }
+        EXPECT_EQ(fs::exists(manager.mSamplesFolder + "/Drums/Acoustic"), kept) << "the folders made for it";
+        EXPECT_FALSE(fs::exists(manager.mSamplesFolder + "/Drums/Other")) << "a refused entry writes no sample";
+        EXPECT_EQ(SolvaneTest::ReadBytes(own), "RIFF the user's own");
+        EXPECT_EQ(fs::last_write_time(own), ownTime);
+        EXPECT_FALSE(fs::exists(data + "/User/Playlist/S/" + PlaylistController::kImportMarkName));
+    }
+}
+
+namespace
+{
+// Ends its own process as it is about to replace the playlist file, once armed: the database
+// has committed the change the file is written for.
+class KilledAtMirror : public PlaylistController
+{
+public:
+    using PlaylistController::PlaylistController;
+    bool mArmed = false;
+
+protected:
+    bool WriteMirror(const std::string& path, const std::string& text) override
+    {
+        if (mArmed)
+            ::raise(SIGKILL);
+        return PlaylistController::WriteMirror(path, text);
+    }
+};
+
+// The playlists and entries of a database as one text, keys left out.
+std::string DumpPlaylists(const std::string& db)
+{
+    std::string text;
+    for (const std::string& v :
+         RawSqlite(db).Query("SELECT p.idx, p.name, p.notes, pp.idx, pi.name, pi.file_path FROM Playlists p LEFT JOIN "
+                             "Preset_Playlists pp ON pp.playlist_key = p.key_id LEFT JOIN Preset_Id pi ON pi.key_id = "
+                             "pp.preset_key WHERE p.instrument_id = 6 ORDER BY p.idx, pp.idx"))
+        text += v + "|";
+    return text;
+}
+
+// The model as the playlist file holds it: "name(entry,entry),".
+std::string FileModel(PlaylistController& reader, const std::string& file)
+{
+    std::vector<Playlist> read;
+    if (!reader.ParseFromFile(read, file))
+        return "unreadable";
+    std::string text;
+    for (const Playlist& playlist : read)
+    {
+        text += playlist.name + "[" + playlist.notes + "](";
+        for (const PlaylistPreset& entry : playlist.presets)
+            text += entry.name + ",";
+        text += "),";
+    }
+    return text;
+}
+
+std::string Model(const PlaylistController& playlists)
+{
+    std::string text;
+    for (const Playlist& playlist : playlists.GetPlaylists())
+    {
+        text += playlist.name + "[" + playlist.notes + "](";
+        for (const PlaylistPreset& entry : playlist.presets)
+            text += entry.name + ",";
+        text += "),";
+    }
+    return text;
+}
+}
+
+// A change the database committed stays when the process ends before the playlist file is
+// written for it (a host killed, a crash): the next start keeps the database's playlists and
+// writes the file anew, and the copies on disk are the entries of the rows, none orphaned. Before,
+// the older file was read over the database and the change was lost without a word.
+TEST(PlaylistFile, AChangeKilledBeforeItsFileIsWrittenIsKeptAtTheNextStart)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void(PlaylistController&, const fs::path& bundle)> change;
+        const char* expected; // the model after the next start
+    };
+    const Case cases[] = {
+        {"bundle import", [](PlaylistController& p, const fs::path& bundle) { p.ImportPlaylistBundle(bundle.string()); },
+         "First[](A,B,),Second[](C,),Y[](Y0,Y1,),"},
+        {"playlist created", [](PlaylistController& p, const fs::path&) { p.CreatePlaylist("Added", 0, false); },
+         "Added[](),First[](A,B,),Second[](C,),"},
+        {"playlist renamed",
+         [](PlaylistController& p, const fs::path&) {
+             std::string error;
+             p.RenamePlaylist(1, "Encore", error);
+         },
+         "First[](A,B,),Encore[](C,),"},
+        {"notes", [](PlaylistController& p, const fs::path&) { p.SetPlaylistNotes(0, "capo 2"); },
+         "First[capo 2](A,B,),Second[](C,),"},
+        {"entries added",
+         [](PlaylistController& p, const fs::path&) { p.AddPresetsToPlaylist({Record("N1"), Record("N2")}, 1, 0); },
+         "First[](A,B,),Second[](N1,N2,C,),"},
+        {"entry moved to another song", [](PlaylistController& p, const fs::path&) { p.MovePlaylistPreset(0, 0, 1, -1); },
+         "First[](B,),Second[](C,A,),"},
+        {"entry removed",
+         [](PlaylistController& p, const fs::path&) { p.RemovePresetsFromPlaylists({p.GetPlaylists()[0].presets[1].path}); },
+         "First[](A,),Second[](C,),"},
+        {"playlist deleted",
+         [](PlaylistController& p, const fs::path&) {
+             std::vector<int32_t> first{0};
+             p.DeletePlaylists(first);
+         },
+         "Second[](C,),"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        TempDir temp;
+        const std::string db = (temp / "db.db3").string();
+        const std::string data = (temp / "data").string();
+        const std::string folder = data + "/User/Playlist";
+        const std::string file = folder + "/" + PlaylistController::kPlaylistFileName;
+        fs::create_directories(temp / "scratch");
+        fs::create_directories(data);
+        const std::string top = "Y.tnplaylist/";
+        std::string list = "<rootnode><playlist name=\"Y\" notes=\"\">";
+        std::vector<std::pair<std::string, std::string>> members{{top, ""}};
+        for (int i = 0; i < 2; ++i)
+        {
+            const std::string n = std::to_string(i);
+            list += "<preset name=\"Y" + n + "\" path=\"000000000" + n + "/User/Bank/Y" + n + "\"/>";
+            members.push_back({top + "Y/000000000" + n + "/User/Bank/Y" + n, PresetBytes(Record("Y" + n), temp / "scratch")});
+        }
+        members.push_back({top + "plugin.concert.xml", list + "</playlist></rootnode>"});
+        const fs::path bundle = temp / "Y.tnplaylist";
+        WriteBundle(bundle, members);
+
+        // In a process of its own, with connections of its own: two songs, then the change,
+        // ended as its file is about to be written.
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0)
+        {
+            PresetBrowserModel model(db);
+            PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+            KilledAtMirror playlists(db, nullptr, &browser, data);
+            playlists.InitFromFile();
+            playlists.CreatePlaylist("First", -1, false);
+            playlists.CreatePlaylist("Second", -1, false);
+            playlists.AddPresetsToPlaylist({Record("A"), Record("B")}, 0, -1);
+            playlists.AddPresetsToPlaylist({Record("C")}, 1, -1);
+            playlists.mArmed = true;
+            c.change(playlists, bundle);
+            ::_exit(3);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "status " << status;
+        const std::string committed = DumpPlaylists(db);
+
+        PresetBrowserModel model(db);
+        PresetBrowserController browser(db, std::vector<std::string>{"Solvane"});
+        {
+            PlaylistController reader(db, nullptr, &browser, data);
+            ASSERT_EQ(FileModel(reader, file), "First[](A,B,),Second[](C,),") << "the file the change did not reach";
+        }
+        PlaylistController playlists(db, nullptr, &browser, data);
+        LogCapture log;
+        playlists.InitFromFile();
+        EXPECT_EQ(Model(playlists), c.expected);
+        EXPECT_EQ(DumpPlaylists(db), committed) << "the committed rows are the rows after the start";
+        EXPECT_EQ(FileModel(playlists, file), c.expected) << "the file is written anew";
+        EXPECT_EQ(log.Count("preset", CLog::kWarning, "[Playlist] The playlist file "), 1) << log.Console();
+        // Every copy on disk is an entry's, every entry's copy is on disk.
+        std::set<std::string> stored;
+        for (const Playlist& playlist : playlists.GetPlaylists())
+            for (const PlaylistPreset& entry : playlist.presets)
+            {
+                EXPECT_TRUE(fs::is_regular_file(entry.path)) << entry.path;
+                stored.insert(entry.path);
+            }
+        for (const auto& item : fs::recursive_directory_iterator(folder))
+            if (item.is_regular_file() && item.path().filename().string().rfind(PlaylistController::kPlaylistFileName, 0) != 0)
+            {
+                EXPECT_EQ(stored.count(item.path().string()), 1u) << "orphaned: " << item.path();
+            }
+
+        // The start after that one reads the file it wrote: nothing changes, nothing is said.
+        PlaylistController again(db, nullptr, &browser, data);
+        LogCapture quiet;
+        again.InitFromFile();
+        EXPECT_EQ(Model(again), c.expected);
+        EXPECT_EQ(quiet.Count("preset", CLog::kWarning, "[Playlist] The playlist file "), 0);
+    }
+}
+
+// The database wins only over its own last mirror: a file it did not write last (a restored
+// project's, an older build's without a count, one beside a database made anew) is read as
+// before, whatever the database holds.
+TEST(PlaylistFile, OnlyTheDatabasesOwnLastMirrorCanBeBehindIt)
+{
+    Rig rig;
+    auto playlists = rig.Make();
+    playlists->InitFromFile();
+    ASSERT_TRUE(playlists->CreatePlaylist("Kept", -1, false));
+    const std::string file = playlists->GetPlaylistFilePath();
+    const std::string mirror = SolvaneTest::ReadBytes(file);
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+
+    // The file of "Kept" alone put back, as a project's load puts its own: read, "Later" goes.
+    SolvaneTest::WriteBytes(file, mirror);
+    playlists->InitFromFile(true);
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),");
+
+    // The same file without its count (an older build's) at a start: read as well.
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+    std::string unstamped = mirror;
+    const size_t at = unstamped.find(" generation=\"");
+    ASSERT_NE(at, std::string::npos) << unstamped;
+    unstamped.erase(at, unstamped.find('"', at + 13) + 1 - at);
+    SolvaneTest::WriteBytes(file, unstamped);
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),");
+
+    // A file that was this database's mirror once, but not its last, at a start: read too.
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+    SolvaneTest::WriteBytes(file, mirror);
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),");
+
+    // Its last mirror, older than what it committed after: the database's playlists stay.
+    ASSERT_TRUE(playlists->CreatePlaylist("Later", -1, false));
+    const std::string last = SolvaneTest::ReadBytes(file);
+    rig.Exec("UPDATE Playlists SET notes = 'committed, never mirrored' WHERE name = 'Later'");
+    playlists = rig.Make();
+    playlists->InitFromFile();
+    EXPECT_EQ(PlaylistNames(*playlists), "Kept(0),Later(0),");
+    EXPECT_EQ(playlists->GetPlaylists()[1].notes, "committed, never mirrored");
+    EXPECT_NE(SolvaneTest::ReadBytes(file), last);
 }
 
 // A host restoring a session sends a bank select and a program change as soon as the plug-in

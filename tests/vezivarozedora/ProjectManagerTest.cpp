@@ -300,6 +300,21 @@ TEST(ProjectManager, ImportFindsAFreeNameAndRefusesOtherExtensions)
         EXPECT_FALSE(rig.manager.ImportProject(rig.temp / refused)) << refused;
     }
     EXPECT_EQ(rig.manager.GetProjectNames(), (std::vector<std::string>{"Live", "Live (1)", "Live (2)", "LIVE (3)", "Show"}));
+    // An archive of no member is no project: the import says so and stores nothing.
+    {
+        Velmora::zip::ZipFile nothing;
+        std::ostringstream out;
+        nothing.WriteTo(out);
+        SolvaneTest::WriteBytes(rig.temp / "Hollow.vplst", out.str());
+        SolvaneTest::LogCapture log;
+        EXPECT_FALSE(rig.manager.ImportProject(rig.temp / "Hollow.vplst"));
+        EXPECT_EQ(log.Count("internal", CLog::kWarning,
+                            "Cannot prepare and import project " + (rig.temp / "Hollow.vplst").string() + " to " +
+                                rig.manager.GetProjectFilePath("Hollow").string() + ": Directory is empty !"),
+                  1)
+            << log.Console();
+        EXPECT_FALSE(fs::exists(rig.manager.GetProjectFilePath("Hollow")));
+    }
     for (const ProjectEntry& entry : rig.manager.ReadProjectList())
     {
         if (entry.name != "Live")

@@ -252,7 +252,7 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     Listen("now-playing-hint-changed", playing);
     mPanel->Rebuild();
     ASSERT_FALSE(joined.texts.empty());
-    EXPECT_EQ(joined.texts.back(), "");
+    EXPECT_EQ(joined.texts.back(), " : ") << "no song on stage, nothing loaded";
     EXPECT_FALSE(mPanel->isVisible());
     EXPECT_EQ(mPanel->getHeight(), 1);
     EXPECT_FALSE(mColumn->isVisible());
@@ -261,9 +261,8 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     ASSERT_NO_FATAL_FAILURE(Songs({{"Opener", 2}, {"Ballad", 3}, {"Empty", 0}}));
     EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Opener*", "Ballad", "Empty"}));
     EXPECT_EQ(PresetTexts(), (std::vector<std::string>{"Opener 1", "Opener 2"}));
-    // A song on stage, nothing of it playing: the hint, and no name under it (both stand in
-    // one place, the song's name shows large below).
-    EXPECT_EQ(joined.texts.back(), "");
+    // A song on stage, nothing of it playing: its name and the joining colon, and the hint.
+    EXPECT_EQ(joined.texts.back(), "Opener : ");
     EXPECT_EQ(playing.texts.back(), PlaylistLivePanel::kNothingPlayingHint);
     EXPECT_EQ(songName.texts.back(), "Opener");
 
@@ -294,7 +293,7 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
     EXPECT_EQ(mPanel->GetCurrentSong(), 2);
     EXPECT_FALSE(mColumn->isVisible());
     EXPECT_EQ(mLoads.size(), loads);
-    EXPECT_EQ(joined.texts.back(), "");
+    EXPECT_EQ(joined.texts.back(), "Empty : ");
     EXPECT_EQ(playing.texts.back(), PlaylistLivePanel::kNothingPlayingHint);
     mPanel->NextSong();
     EXPECT_EQ(mPanel->GetCurrentSong(), 2);
@@ -327,7 +326,8 @@ TEST_F(StageProjects, StageTextsButtonSizesAndSongsKeptAcrossAResize)
 }
 
 // Each empty column says how to fill it, and the hint goes once it is filled; "Concerts..." is
-// never an empty menu, and "+ New song" names a concert first when there is none.
+// never an empty menu, and "+ New song" asks for the song's name and makes a concert for it when
+// there is none.
 TEST_F(StageProjects, EmptyColumnsSayHowToFillThemAndTheStageStartsConcertsAndSongs)
 {
     SignalLog songs;
@@ -343,31 +343,58 @@ TEST_F(StageProjects, EmptyColumnsSayHowToFillThemAndTheStageStartsConcertsAndSo
     EXPECT_EQ(playing.texts.back(), PlaylistLivePanel::kNothingPlayingHint);
     EXPECT_EQ(MenuItems(mPanel->BuildConcertMenu()), (std::vector<std::string>{"2 No concerts yet (off)", "1 New concert..."}));
 
-    // Without a concert "+ New song" and the menu's last item both open the name dialog.
-    for (const std::function<void()>& start : std::vector<std::function<void()>>{
-             [this] { mPanel->NewSong(); }, [this] { mPanel->ConcertMenuChosen(1); }})
-    {
-        start();
-        EXPECT_TRUE(mSave->isVisible());
-        mSave->Close("");
-        EXPECT_TRUE(Projects().GetCurrentProjectName().empty());
-    }
+    // The menu's last item opens the concert's name dialog; cancelled, nothing is made.
+    mPanel->ConcertMenuChosen(1);
+    EXPECT_TRUE(mSave->isVisible());
+    EXPECT_EQ(mSave->GetTitle()->GetText(), "New Playlist");
+    mSave->Close("");
+    EXPECT_TRUE(Projects().GetCurrentProjectName().empty());
+
+    // "+ New song" asks for the song, and a concert is made for it under the name a new concert
+    // has; the song is the one named, not an untitled one.
     mPanel->NewSong();
-    mSave->GetNameEditor()->SetText("Gig");
+    EXPECT_TRUE(mSave->isVisible());
+    EXPECT_EQ(mSave->GetTitle()->GetText(), "New Song");
+    EXPECT_EQ(mSave->GetNameEditor()->GetText(), "");
+    mSave->GetNameEditor()->SetText("Song One");
     mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
     PumpMessages(20);
-    EXPECT_EQ(Projects().GetCurrentProjectName(), "Gig");
+    EXPECT_EQ(Projects().GetCurrentProjectName(), PlaylistLivePanel::kNewConcertName);
+    EXPECT_FALSE(Projects().IsProjectChanged()) << "the new concert is saved with its song";
     ASSERT_EQ(Playlists().GetPlaylists().size(), 1u);
+    EXPECT_EQ(Playlists().GetPlaylists()[0].name, "Song One");
+    EXPECT_EQ(mPanel->GetCurrentSong(), 0);
     EXPECT_EQ(songs.texts.back(), "");
     EXPECT_EQ(presets.texts.back(), PlaylistLivePanel::kNoPresetsHint);
-    EXPECT_EQ(MenuItems(mPanel->BuildConcertMenu()), (std::vector<std::string>{"1 Gig [x]", "-", "2 New concert..."}));
+    EXPECT_EQ(MenuItems(mPanel->BuildConcertMenu()),
+              (std::vector<std::string>{"1 New Concert [x]", "-", "2 New concert..."}));
 
-    // With a concert "+ New song" adds one at the end and puts it on stage.
+    // With a concert "+ New song" asks again, and adds the song at the end, on stage.
     mPanel->NewSong();
+    EXPECT_EQ(mSave->GetTitle()->GetText(), "New Song");
+    mSave->GetNameEditor()->SetText("Song Two");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
     PumpMessages(20);
     ASSERT_EQ(Playlists().GetPlaylists().size(), 2u);
+    EXPECT_EQ(Playlists().GetPlaylists()[1].name, "Song Two");
     EXPECT_EQ(mPanel->GetCurrentSong(), 1);
     EXPECT_FALSE(mSave->isVisible());
+    EXPECT_EQ(Projects().GetProjectNames(), (std::vector<std::string>{PlaylistLivePanel::kNewConcertName}));
+
+    // A name taken (letter case aside) or refused by the name check adds nothing and says why.
+    for (const auto& [name, why] : std::vector<std::pair<std::string, std::string>>{
+             {"song one", "This song already exists."}, {" Lead", "This song name cannot start or end with a space."}})
+    {
+        mPopup->setVisible(false);
+        mPanel->NewSong();
+        mSave->GetNameEditor()->SetText(name);
+        mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+        PumpMessages(20);
+        EXPECT_TRUE(mPopup->isVisible()) << name;
+        EXPECT_EQ(mPopup->GetTitle(), "Action canceled") << name;
+        EXPECT_EQ(mPopup->GetMessage(), why) << name;
+        EXPECT_EQ(Playlists().GetPlaylists().size(), 2u) << name;
+    }
 
     // A preset in the song on stage, loaded: no hint is left.
     ASSERT_NO_FATAL_FAILURE(Songs({{"Opener", 2}}));
@@ -375,6 +402,53 @@ TEST_F(StageProjects, EmptyColumnsSayHowToFillThemAndTheStageStartsConcertsAndSo
     PumpMessages(30);
     EXPECT_EQ(presets.texts.back(), "");
     EXPECT_EQ(playing.texts.back(), "");
+}
+
+// "Rename song" renames the song on stage through the name dialog, its name in the field;
+// a name another song has, or the same name, changes nothing. Songs left on stage without a
+// concert (theirs was deleted) are kept in the concert "+ New song" makes for the new one.
+TEST_F(StageProjects, TheSongOnStageIsRenamedAndSongsWithoutAConcertAreKept)
+{
+    NewConcert("Gig");
+    ASSERT_NO_FATAL_FAILURE(Songs({{"Intro", 1}, {"Verse", 1}}));
+    mPanel->NextSong();
+    mPanel->NextSong();
+    ASSERT_EQ(mPanel->GetCurrentSong(), 2);
+    const std::string entry = Playlists().GetPlaylists()[2].presets[0].path;
+
+    mPanel->RenameSong();
+    EXPECT_TRUE(mSave->isVisible());
+    EXPECT_EQ(mSave->GetTitle()->GetText(), "Rename Song");
+    EXPECT_EQ(mSave->GetNameEditor()->GetText(), "Verse");
+    mSave->GetNameEditor()->SetText("Chorus");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+    PumpMessages(20);
+    ASSERT_EQ(Playlists().GetPlaylists().size(), 3u);
+    EXPECT_EQ(Playlists().GetPlaylists()[2].name, "Chorus");
+    EXPECT_EQ(mPanel->GetCurrentSong(), 2);
+    EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Untitled Song", "Intro", "Chorus*"}));
+    ASSERT_EQ(Playlists().GetPlaylists()[2].presets.size(), 1u);
+    EXPECT_NE(Playlists().GetPlaylists()[2].presets[0].path, entry) << "the copy moved with its song";
+    EXPECT_TRUE(std::filesystem::is_regular_file(Playlists().GetPlaylists()[2].presets[0].path));
+
+    mPanel->RenameSong();
+    mSave->GetNameEditor()->SetText("INTRO");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+    PumpMessages(20);
+    EXPECT_TRUE(mPopup->isVisible());
+    EXPECT_EQ(mPopup->GetMessage(), "This song already exists.");
+    EXPECT_EQ(Playlists().GetPlaylists()[2].name, "Chorus");
+    mPopup->setVisible(false);
+
+    // The concert deleted, its songs stay on stage; "+ New song" keeps them in a new concert.
+    ASSERT_TRUE(Projects().DeleteProject("Gig"));
+    ASSERT_TRUE(Projects().GetCurrentProjectName().empty());
+    mPanel->NewSong();
+    mSave->GetNameEditor()->SetText("Outro");
+    mSave->onSmartComponentClicked(mSave->GetOkButton(), FakeMouse());
+    PumpMessages(20);
+    EXPECT_EQ(Projects().GetCurrentProjectName(), PlaylistLivePanel::kNewConcertName);
+    EXPECT_EQ(SongTexts(), (std::vector<std::string>{"Untitled Song", "Intro", "Chorus", "Outro*"}));
 }
 
 TEST_F(StageProjects, ConcertNamesAreShortenedOnCharacterBoundaries)
@@ -459,6 +533,16 @@ TEST_F(StageProjects, ConcertMenuItemsAndTheNameEditorsLimits)
     EXPECT_TRUE(mPopup->isVisible());
     EXPECT_EQ(mPopup->GetTitle(), "Action canceled");
     EXPECT_EQ(Projects().GetProjectNames(), (std::vector<std::string>{"Gig"}));
+
+    // A document's "project-word" names the project in the panel's menu, titles and errors.
+    mProject->SetWord("Concert");
+    EXPECT_EQ(MenuItems(mProject->BuildConcertMenu()).front(), "1 Save Concert As");
+    mProject->New();
+    EXPECT_EQ(mSave->GetTitle()->GetText(), "New Concert");
+    mSave->Close("");
+    EXPECT_EQ(MenuItems(mList->BuildRowMenu()), (std::vector<std::string>{"1 Export Playlist", "2 Delete Playlist"}));
+    mList->SetWord("Concert");
+    EXPECT_EQ(MenuItems(mList->BuildRowMenu()), (std::vector<std::string>{"1 Export Concert", "2 Delete Concert"}));
 }
 
 TEST_F(StageProjects, TheListRowsTheDeleteQuestionAndDraggedPresets)

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/PresetBrowser/BundleArchive.h"
 
 #include "basictools/SafeFile.h"
+#include "vezivarozedora/src/Preset/PresetBundle.h"
 
 #include <algorithm>
 #include <cctype>
@@ -16,6 +17,8 @@ namespace
 {
 constexpr unsigned kSymlinkMode = 0120000;
 constexpr unsigned kFileTypeMask = 0170000;
+// A playlists folder's file, whose dated copies sit beside it.
+constexpr const char* kPlaylistFileName = "plugin.concert.xml";
 
 bool IsFolderName(const std::string& name)
 {
@@ -31,13 +34,48 @@ std::string Slashes(std::string path)
 
 uint64_t BundleArchive::MemberCap(const std::string& name)
 {
-    std::string extension = fs::path(name).extension().string();
+    const std::string slashed = Slashes(name);
+    const std::string file = slashed.substr(slashed.rfind('/') + 1);
+    if (file.rfind(kPlaylistFileName, 0) == 0)
+        return kMaxPlaylistFileBytes;
+    std::string extension = fs::path(file).extension().string();
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (extension == ".sampleexport")
+        return kMaxPresetMemberBytes;
     for (const char* sample : {".wav", ".aif", ".aiff", ".flac"})
         if (extension == sample)
-            return uint64_t{64} << 20;
-    return uint64_t{16} << 20;
+            return kMaxSampleBytes;
+    return kMaxPresetBytes;
+}
+
+std::optional<std::size_t> BundleArchive::FindMember(const std::string& name) const
+{
+    const std::vector<zip::DirectoryEntry>& directory = mZip.GetDirectory();
+    for (std::size_t i = 0; i < directory.size(); ++i)
+        if (directory[i].mFileName == name)
+            return i;
+    return std::nullopt;
+}
+
+bool BundleArchive::ReadMember(std::size_t index, std::string& bytes, std::string& reason) const
+{
+    std::ifstream in(mPath, std::ios::binary);
+    if (!in)
+    {
+        reason = "cannot be opened";
+        return false;
+    }
+    try
+    {
+        bytes = mZip.ReadMember(in, index);
+    }
+    catch (const std::exception& e)
+    {
+        reason = e.what();
+        return false;
+    }
+    return true;
 }
 
 bool BundleArchive::Read(const std::string& path, std::string& reason)

@@ -2,7 +2,9 @@
 
 #include "ziptool/src/ZipFile.h"
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace Velmora::VeziVarozedOra::PresetBrowser
@@ -32,8 +34,19 @@ public:
 
     const zip::ZipFile& GetZip() const { return mZip; }
 
-    // The most a member may take once inflated, by its kind: a sample file 64 MiB; a preset
-    // entry, the playlists' file or any other 16 MiB. Read refuses an archive declaring more.
+    // The member of that exact name, if the archive holds one.
+    std::optional<std::size_t> FindMember(const std::string& name) const;
+    // One member inflated and checked, into memory. False with the reason otherwise.
+    bool ReadMember(std::size_t index, std::string& bytes, std::string& reason) const;
+
+    // What one member may take once inflated, by what it is: a preset copy (any member of no
+    // other kind) what a preset file can be; the playlist file (and its dated copies) what the
+    // playlists of a set can list; a preset's side file what a preset with the samples it needs
+    // can take (as a preset bundle's member); a sample file what a sample can be. Read refuses an
+    // archive declaring more for any member, before any member is inflated.
+    static constexpr uint64_t kMaxPresetBytes = uint64_t{1} << 20;
+    static constexpr uint64_t kMaxPlaylistFileBytes = uint64_t{16} << 20;
+    static constexpr uint64_t kMaxSampleBytes = uint64_t{64} << 20;
     static uint64_t MemberCap(const std::string& name);
 
 private:

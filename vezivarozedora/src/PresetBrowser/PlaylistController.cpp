@@ -25,6 +25,9 @@ namespace Velmora::VeziVarozedOra::PresetBrowser
 namespace
 {
 constexpr const char* kKindWord = "playlist";
+// The database's count of playlist changes, and the count of the mirror it wrote last (one per
+// instrument), in the browser's status table.
+constexpr const char* kGenerationStatus = "PlaylistGeneration";
 
 using Rows = std::vector<std::vector<std::string>>;
 
@@ -97,7 +100,49 @@ Database& PlaylistController::Db()
         options.replaceDamaged = false;
         mDatabase = std::make_unique<Database>(mDatabasePath, options);
     }
+    if (!mGenerationCounted)
+        EnsureGenerationCount();
     return *mDatabase;
+}
+
+void PlaylistController::EnsureGenerationCount()
+{
+    // Before the browser makes the schema the file must stay empty: it makes it only then.
+    uint64_t tables = 0;
+    if (mDatabase->Execute("SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name IN ('Playlists', "
+                           "'Preset_Playlists', 'Preset_Id', 'Status')",
+                           CollectCount, &tables) != Database::kOk ||
+        tables != 4)
+        return;
+    // Counted by the database itself, inside each change's own statement: a process that ends
+    // after a commit leaves a count the mirror it did not write lacks, whichever code wrote.
+    const std::string count = std::string("BEGIN INSERT OR IGNORE INTO Status (name, value, timestamp) VALUES ('") +
+                              kGenerationStatus +
+                              "', '0', strftime('%s', 'now')); UPDATE Status SET value = CAST(value AS INTEGER) + 1 "
+                              "WHERE name = '" +
+                              kGenerationStatus + "'; END;";
+    std::string sql;
+    for (const char* table : {"Playlists", "Preset_Playlists"})
+        for (const char* change : {"INSERT", "UPDATE", "DELETE"})
+            sql += std::string("CREATE TRIGGER IF NOT EXISTS playlist_generation_") + table + "_" + change + " AFTER " +
+                   change + " ON " + table + " " + count + "\n";
+    // An entry copy renamed or moved; the library's own presets leave the count alone.
+    sql += std::string("CREATE TRIGGER IF NOT EXISTS playlist_generation_Preset_Id_UPDATE AFTER UPDATE OF name, "
+                       "file_path ON Preset_Id WHEN OLD.key_id IN (SELECT preset_key FROM Preset_Playlists) ") +
+           count;
+    mGenerationCounted = mDatabase->Execute(sql) == Database::kOk;
+}
+
+int64_t PlaylistController::ReadGeneration()
+{
+    if (!HasDatabase())
+        return 0;
+    Database& database = Db();
+    if (!mGenerationCounted)
+        return 0;
+    std::string text;
+    database.ExecuteCollect("SELECT value FROM Status WHERE name = ?", {std::string(kGenerationStatus)}, text);
+    return SqlText::ParseNumber(text).value_or(0);
 }
 
 std::string PlaylistController::QueryText(const std::string& sql, const std::vector<std::string>& values)
@@ -134,6 +179,9 @@ void PlaylistController::LoadFromDatabase()
     if (!HasDatabase() || mIsLoadingItem || mIsImportingFile)
         return;
     const std::string currentPath = mCurrent.mIndex != -1 ? mCurrent.mPath : std::string();
+    // Read before the rows: a change made meanwhile makes the mirror older than the database,
+    // never newer.
+    mLoadedGeneration = ReadGeneration();
     mItems.clear();
     mPlaylists.clear();
     Rows rows;
@@ -443,7 +491,7 @@ bool PlaylistController::DeletePlaylists(std::vector<int32_t>& indices)
     return allDeleted;
 }
 
-void PlaylistController::InitFromFile()
+void PlaylistController::InitFromFile(bool restoredFromProject)
 {
     if (!mIsInitialised)
         RemoveInterruptedImports();
@@ -474,6 +522,17 @@ void PlaylistController::InitFromFile()
         CopyOutsideEntriesIn();
         return;
     }
+    // What the database committed is never undone by an older copy of itself.
+    if (!restoredFromProject && IsMirrorBehindDatabase(mPlaylistXmlFilePath))
+    {
+        CLog::GetInstance()->Log("preset", CLog::kWarning, "[Playlist] The playlist file ", mPlaylistXmlFilePath,
+                                 " lacks changes the database holds (the last one was not written to it): the "
+                                 "playlists are read from the database and the file is written anew");
+        LoadFromDatabase();
+        if (merge)
+            FoldIntoFirstPlaylist();
+        return;
+    }
     std::vector<Playlist> playlists;
     if (!ParseFromFile(playlists, mPlaylistXmlFilePath))
     {
@@ -494,8 +553,12 @@ void PlaylistController::InitFromFile()
     LoadFromFileIntoDB(playlists);
     if (projects != nullptr && !wasChanged)
         projects->SetProjectChanged(false);
-    if (!merge)
-        return;
+    if (merge)
+        FoldIntoFirstPlaylist();
+}
+
+void PlaylistController::FoldIntoFirstPlaylist()
+{
     while (mPlaylists.size() >= 2)
     {
         const size_t before = mPlaylists[1].presets.size();

@@ -12,6 +12,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class FileToImport;
 class PresetData;
 namespace Project
 {
@@ -145,8 +146,11 @@ public:
     // The list is sorted in place, highest first. False when a playlist could not be deleted (its
     // rows and folder then stay).
     bool DeletePlaylists(std::vector<int32_t>& indices);
-    // Reads the playlist file into the database (start-up, after a project was restored).
-    void InitFromFile();
+    // Reads the playlist file into the database (start-up, after a project was restored). At
+    // start-up a file that is the database's own last mirror, written before changes the database
+    // committed since (a process ended between the two), is not read: the database keeps them and
+    // the file is written anew. A project's restored file is always read.
+    void InitFromFile(bool restoredFromProject = false);
     // The legacy file, once: its playlists become this instrument's; the file is removed only
     // when every playlist and entry of it was taken, otherwise it is kept as <file>.bak.
     bool ImportPlaylistLegacy();
@@ -183,7 +187,12 @@ public:
     void BackupFile(const std::string& path);
     void ClearPlaylistsInDatabase(const std::vector<Playlist>& playlists);
     bool LoadFromFileIntoDB(std::vector<Playlist>& playlists);
+    // Stamped with the database's playlist generation its content was read at.
     bool SaveToFile();
+    // The generation of the playlists in the database: counted up by every change of a playlist,
+    // an entry or an entry copy's name or path, in the change's own transaction. 0 before the
+    // schema exists.
+    int64_t ReadGeneration();
     std::vector<PlaylistPreset>& ReadPlaylistPresetsFromDB(std::vector<PlaylistPreset>& out, int32_t position);
 
     // An entry path as the playlist file holds it, relative to its playlist's folder:
@@ -301,6 +310,8 @@ protected:
     // the task's; a seam for tests.
     using FileRemover = std::function<bool(const std::string& path, std::error_code& error)>;
     virtual FileRemover MakeFileRemover() const;
+    // Replaces the playlist file with that text (beside, then renamed over it); a seam for tests.
+    virtual bool WriteMirror(const std::string& path, const std::string& text);
 
 private:
     // The browser controller's project manager, whose changed flag follows the playlists.
@@ -327,12 +338,25 @@ private:
     // Inserts the playlist row at position (the end when out of range) once the count limit and
     // the name allow; no transaction of its own. The playlist's key, or "".
     std::string InsertPlaylistRow(const std::string& name, int32_t position);
-    // An imported playlist with its entries in one database step, after the copies were written
-    // into its folder under an import mark: a failure or a kill part-way leaves no playlist, and
-    // the mark tells the next start to remove the folder.
-    bool CreateImportedPlaylist(const std::string& name, const std::vector<PresetData>& records);
+    // One entry of a bundle, read and taken: its record and the samples it needs.
+    struct ImportedEntry;
+    // The lines of one import: the first ones written, the rest counted in one last line.
+    class ImportReport;
+    // The mark of a playlist folder an import writes, and of the samples it writes for it.
+    class ImportMark;
+    // An imported playlist with its entries in one database step, after its samples and the
+    // copies were written under an import mark: a failure or a kill part-way leaves no playlist,
+    // and the mark tells the next start to remove the folder and those samples. The rows are not
+    // rebuilt.
+    bool CreateImportedPlaylist(const std::string& name, const std::vector<ImportedEntry>& entries,
+                                const std::string& samplesFolder, ImportReport& report);
+    // A sample of an imported entry, inside the samples folder only and never over a file that
+    // is there: noted in the mark (with the folders made for it) before it is written.
+    void RestoreSample(const FileToImport& file, const std::string& samplesFolder, ImportMark& mark,
+                       ImportReport& report);
     // At start: folders an import was killed in (their mark's process is gone) are removed with
-    // the preset rows of their copies, and a mark of a finished import is dropped.
+    // the preset rows of their copies and the samples it wrote, and a mark of a finished import is
+    // dropped.
     void RemoveInterruptedImports();
     // An import's folder, and the preset rows of the copies in it.
     void RemoveImportFolder(const std::string& folder);
@@ -347,6 +371,12 @@ private:
     // mPlaylistsFolder + "/" + name for a plain name; "" otherwise.
     std::string PlaylistFolder(const std::string& name) const;
     void NotifyPlaylistsChanged();
+    // The triggers that count the generation up, made once the schema exists.
+    void EnsureGenerationCount();
+    // The database committed changes after writing that file, its own last mirror.
+    bool IsMirrorBehindDatabase(const std::string& path);
+    // The merge of a start-up read: every entry moved into the first playlist.
+    void FoldIntoFirstPlaylist();
     // A selected bank the rows no longer have is forgotten.
     void KeepSelectedBankInRange();
     // The playlists have a file that has not been read yet.
@@ -376,6 +406,9 @@ private:
     bool mMergePlaylistsOnLoad = false;
     std::string mDatabasePath;
     std::unique_ptr<Database> mDatabase;
+    bool mGenerationCounted = false;
+    // The generation of the rows mPlaylists was last read from: what the mirror is stamped with.
+    int64_t mLoadedGeneration = 0;
     std::string mDataFolder;
     std::string mPlaylistsFolder;
     std::string mPlaylistXmlFilePath;

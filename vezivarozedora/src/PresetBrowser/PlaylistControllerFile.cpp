@@ -3,7 +3,9 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 
 #include "basictools/CLog.h"
+#include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
+#include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
@@ -14,8 +16,10 @@
 #include <algorithm>
 #include <ctime>
 #include <filesystem>
+#include <iterator>
 #include <numeric>
 #include <set>
+#include <sstream>
 #include <stdexcept>
 
 namespace fs = std::filesystem;
@@ -34,6 +38,12 @@ std::string Required(const xml_tools::Node* node, const char* name)
 }
 
 using Rows = std::vector<std::vector<std::string>>;
+
+// On the root: the database's playlist generation the file's content was read at. Readers of
+// the file ignore it.
+constexpr const char* kGenerationAttribute = "generation";
+// The generation of the mirror last written, one per instrument.
+std::string MirrorStatusName(const std::string& instrument) { return "PlaylistMirror" + instrument; }
 
 std::string Slashes(std::string path)
 {
@@ -277,6 +287,10 @@ bool PlaylistController::SaveToFile()
                                " Error on opening playlist XML document.");
             return false;
         }
+        const bool stamped = HasDatabase() && mGenerationCounted;
+        const std::string generation = std::to_string(mLoadedGeneration);
+        if (stamped)
+            xml_tools::AppendAttribute(document, root, kGenerationAttribute, generation);
         for (const Playlist& playlist : mPlaylists)
         {
             xml_tools::Node* node = xml_tools::AppendNode(document, "playlist", root);
@@ -291,13 +305,20 @@ bool PlaylistController::SaveToFile()
                 xml_tools::AppendAttribute(document, entry, "path", RelativeEntryPath(preset.path));
             }
         }
+        std::ostringstream text;
+        xml_tools::PrintNode(xml_tools::PrintOutput(text), &document, 0);
         // Written beside and renamed over: a failed save keeps the previous file.
-        if (!xml_tools::SaveFile(mPlaylistXmlFilePath, &document))
+        if (!WriteMirror(mPlaylistXmlFilePath, text.str()))
         {
             log->LogWithSource("gui", CLog::kError, __FILE__, __LINE__, kOperation,
                                " Failed to save playlist on file ", mPlaylistXmlFilePath);
             return false;
         }
+        // Which file is this database's own last mirror: at start, only that one can lack
+        // changes the database holds.
+        if (stamped)
+            Db().Execute("INSERT OR REPLACE INTO Status (name, value, timestamp) VALUES (?, ?, strftime('%s', 'now'))",
+                         {MirrorStatusName(mInstrumentId), generation});
     }
     catch (const std::exception& e)
     {
@@ -307,6 +328,41 @@ bool PlaylistController::SaveToFile()
     }
     mIsInitialised = true;
     return true;
+}
+
+bool PlaylistController::WriteMirror(const std::string& path, const std::string& text)
+{
+    std::string reason;
+    if (SafeFile::Write(path, text, reason))
+        return true;
+    CLog::GetInstance()->Log("gui", CLog::kError, "Could not save XML file ", path, ": ", reason);
+    return false;
+}
+
+bool PlaylistController::IsMirrorBehindDatabase(const std::string& path)
+{
+    if (!HasDatabase() || (Db(), !mGenerationCounted))
+        return false;
+    std::optional<int64_t> stamp;
+    try
+    {
+        xml_tools::Document document;
+        std::string buffer;
+        if (const xml_tools::Node* root = xml_tools::GetRootNode(path, document, buffer))
+            if (const std::optional<std::string> text = xml_tools::OptionalAttribute(root, kGenerationAttribute))
+                stamp = SqlText::ParseNumber(*text);
+    }
+    catch (const std::exception&)
+    {
+        return false; // the reader reports a damaged file
+    }
+    // A file without a stamp (an older build's), or another one than the database wrote last
+    // (a restored project's, a rebuilt database's), is what the playlists are read from.
+    if (!stamp)
+        return false;
+    std::string mirrored;
+    Db().ExecuteCollect("SELECT value FROM Status WHERE name = ?", {MirrorStatusName(mInstrumentId)}, mirrored);
+    return SqlText::ParseNumber(mirrored) == stamp && ReadGeneration() > *stamp;
 }
 
 std::vector<PlaylistPreset>& PlaylistController::ReadPlaylistPresetsFromDB(std::vector<PlaylistPreset>& out,

@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistLiveComponent.h"
+#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistLiveItem.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetLiveComponent.h"
@@ -43,6 +44,7 @@ PlaylistLivePanel::PlaylistLivePanel(const std::string& name, Preset::IPresetMan
     RegisterSlot<e_void_void>("previous-song", [this] { PreviousSong(); });
     RegisterSlot<e_void_void>("next-song", [this] { NextSong(); });
     RegisterSlot<e_void_void>("new-song", [this] { NewSong(); });
+    RegisterSlot<e_void_void>("rename-song", [this] { RenameSong(); });
     setWantsKeyboardFocus(true);
 }
 
@@ -224,11 +226,7 @@ void PlaylistLivePanel::CurrentItemChanged(int32_t index)
     mPresetNameChanged(presetName);
     if (mCurrentSong >= 0 && mCurrentSong < static_cast<int32_t>(songs.size()))
         songName = songs[static_cast<std::size_t>(mCurrentSong)].name;
-    // The line names what plays; until a preset plays, the hint stands in its place (the song
-    // on stage has its own large name below). The joining colon only between two names.
-    mSongPresetNameChanged(presetName.empty() ? std::string()
-                           : songName.empty() ? presetName
-                                              : songName + " : " + presetName);
+    mSongPresetNameChanged(songName + " : " + presetName);
     mNowPlayingHintChanged(std::string(presetName.empty() ? kNothingPlayingHint : ""));
 }
 
@@ -336,22 +334,134 @@ juce::PopupMenu PlaylistLivePanel::BuildConcertMenu() const
     return menu;
 }
 
+IProjectPanel* PlaylistLivePanel::FindConcertPanel()
+{
+    return FindViewPartner<IProjectPanel>(*this, "Project Main Panel");
+}
+
+void PlaylistLivePanel::ShowError(const std::string& text)
+{
+    if (IProjectPanel* panel = FindConcertPanel())
+        panel->ShowError(text);
+}
+
 void PlaylistLivePanel::StartNewConcert()
 {
-    if (auto* panel = FindViewPartner<IProjectPanel>(*this, "Project Main Panel"))
+    if (IProjectPanel* panel = FindConcertPanel())
         panel->New();
 }
 
 void PlaylistLivePanel::NewSong()
 {
-    if (mBrowserController->GetProjectManager().GetCurrentProjectName().empty())
+    IProjectPanel* panel = FindConcertPanel();
+    if (panel == nullptr)
     {
-        StartNewConcert();
+        if (mBrowserController->GetProjectManager().GetCurrentProjectName().empty() ||
+            !mPlaylistController->CreateUntitledPlaylist())
+            return;
+        PutOnStage(static_cast<int32_t>(mPlaylistController->GetPlaylists().size()) - 1);
         return;
     }
-    if (!mPlaylistController->CreateUntitledPlaylist())
+    // The dialog names what the button makes: the song, whether or not a concert is made first.
+    panel->AskName("", "New " + mPlaylistController->GetPlaylistWord(false),
+                   [self = juce::Component::SafePointer<PlaylistLivePanel>(this)](const std::string& name) {
+                       if (self != nullptr)
+                           self->AddNamedSong(name);
+                   });
+}
+
+std::string PlaylistLivePanel::CheckSongName(const std::string& name, int32_t except) const
+{
+    const std::string kind = juce::String(mPlaylistController->GetPlaylistWord(false)).toLowerCase().toStdString();
+    if (const int32_t code = ValidateName(name); code != NameValidation::kValid)
+        return GetNameValidationError(kind, code);
+    // As the database compares names: A to Z folded, nothing else.
+    const auto folded = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c - 'A' + 'a');
+        return text;
+    };
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    for (std::size_t i = 0; i < songs.size(); ++i)
+        if (static_cast<int32_t>(i) != except && folded(songs[i].name) == folded(name))
+            return GetNameValidationError(kind, NameValidation::kAlreadyExists);
+    return {};
+}
+
+void PlaylistLivePanel::AddNamedSong(const std::string& name)
+{
+    Project::ProjectManager& projects = mBrowserController->GetProjectManager();
+    if (const std::string error = CheckSongName(name, -1); !error.empty())
+    {
+        ShowError(error);
         return;
+    }
+    const std::string word = mPlaylistController->GetPlaylistWord(false);
+    if (projects.GetCurrentProjectName().empty())
+    {
+        // The concert the song needs, under the name a concert has until it is given one.
+        std::string concert = kNewConcertName;
+        std::string refused;
+        for (int n = 1; !projects.ValidateProjectName(concert, projects.GetProjectWord(), refused); ++n)
+            concert = std::string(kNewConcertName) + " (" + std::to_string(n) + ")";
+        if (mPlaylistController->GetPlaylists().empty())
+        {
+            // A new concert starts with one untitled song: it becomes the one named.
+            std::string error;
+            if (!projects.NewProject(concert))
+                ShowError("The concert for the " + word + " " + name + " could not be made.");
+            else if (mPlaylistController->GetPlaylists().size() == 1 &&
+                     mPlaylistController->GetPlaylists()[0].name != name &&
+                     !mPlaylistController->RenamePlaylist(0, name, error))
+                ShowError(error);
+            else
+            {
+                projects.SaveProject();
+                PutOnStage(0);
+            }
+            return;
+        }
+        // Songs on stage without a concert (theirs was deleted) are kept in the new one.
+        if (!projects.SaveProjectAs(concert))
+        {
+            ShowError("The concert for the " + word + " " + name + " could not be made.");
+            return;
+        }
+    }
+    if (!mPlaylistController->CreatePlaylist(name, -1, false))
+    {
+        ShowError("The " + word + " " + name + " could not be added.");
+        return;
+    }
     PutOnStage(static_cast<int32_t>(mPlaylistController->GetPlaylists().size()) - 1);
+}
+
+void PlaylistLivePanel::RenameSong()
+{
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    IProjectPanel* panel = FindConcertPanel();
+    if (panel == nullptr || mCurrentSong < 0 || mCurrentSong >= static_cast<int32_t>(songs.size()))
+        return;
+    panel->AskName(songs[static_cast<std::size_t>(mCurrentSong)].name,
+                   "Rename " + mPlaylistController->GetPlaylistWord(false),
+                   [self = juce::Component::SafePointer<PlaylistLivePanel>(this)](const std::string& name) {
+                       if (self != nullptr)
+                           self->RenameSongOnStage(name);
+                   });
+}
+
+void PlaylistLivePanel::RenameSongOnStage(const std::string& name)
+{
+    const std::vector<Playlist>& songs = mPlaylistController->GetPlaylists();
+    if (mCurrentSong < 0 || mCurrentSong >= static_cast<int32_t>(songs.size()) ||
+        songs[static_cast<std::size_t>(mCurrentSong)].name == name)
+        return;
+    std::string error = CheckSongName(name, mCurrentSong);
+    if (error.empty())
+        mPlaylistController->RenamePlaylist(mCurrentSong, name, error);
+    if (!error.empty())
+        ShowError(error);
 }
 
 void PlaylistLivePanel::ConcertMenuChosen(int id)

@@ -14,6 +14,7 @@
 
 namespace Velmora::VeziVarozedOra
 {
+class IProjectPanel;
 class ZoomableComponent;
 namespace DeclarativeUI
 {
@@ -54,9 +55,21 @@ public:
     void Rebuild();
     void PreviousSong();
     void NextSong();
-    // A new song at the end, put on stage; without a concert the name dialog starts one first
-    // (a new concert holds one untitled song).
+    // The name dialog ("New Song"), then a song of that name at the end, put on stage. Without a
+    // concert one is made first under a name of its own ("New Concert", numbered when taken),
+    // its first song the one named. Without the concert panel (a document of the stage alone) an
+    // untitled song is added to the concert there is.
     void NewSong();
+    // The name dialog ("Rename Song") for the song on stage.
+    void RenameSong();
+    // What the dialogs hand over: the song of that name added, or the song on stage renamed; a
+    // name refused shows why.
+    void AddNamedSong(const std::string& name);
+    void RenameSongOnStage(const std::string& name);
+    // Why that name cannot be a new name of a song ("" when it can): the name check, or another
+    // song of that name (letter case aside) other than the one at except.
+    std::string CheckSongName(const std::string& name, int32_t except) const;
+    static constexpr const char* kNewConcertName = "New Concert";
     // The one-line hints of empty columns, as the stage shows them.
     static constexpr const char* kNoSongsHint = "No songs yet: + New song, or add a preset from BROWSE";
     static constexpr const char* kNoSongOnStageHint = "The presets of the song on stage show here";
@@ -102,6 +115,9 @@ private:
     void StopListeningToPresets();
     void ScrollIntoView(ZoomableComponent& viewport, juce::Component& button);
     void StartNewConcert();
+    // The concert panel the stage's dialogs go through, if the document has one.
+    IProjectPanel* FindConcertPanel();
+    void ShowError(const std::string& text);
 
     Preset::IPresetManager* mPresetManager;
     PresetBrowserController* mBrowserController;

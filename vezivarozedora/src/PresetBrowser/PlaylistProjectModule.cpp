@@ -17,7 +17,7 @@ PlaylistProjectModule::PlaylistProjectModule(fs::path resourcesFolder, PresetBro
 void PlaylistProjectModule::OnProjectLoaded()
 {
     const std::string path = mPlaylistController->GetCurrentPreset().path;
-    mPlaylistController->InitFromFile();
+    mPlaylistController->InitFromFile(true);
     if (!path.empty())
         mPlaylistController->LoadItemByPresetPath(path, false);
 }

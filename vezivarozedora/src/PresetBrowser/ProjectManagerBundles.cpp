@@ -34,8 +34,11 @@ fs::path UnpackChecked(const std::string& archivePath, const fs::path& staging)
     PresetBrowser::BundleArchive archive;
     std::string reason;
     std::string top;
-    if (!archive.Read(archivePath, reason) || !archive.CheckMembers({}, top, reason) ||
-        !archive.UnpackInto(staging.string(), reason))
+    if (!archive.Read(archivePath, reason))
+        throw BundleError(reason);
+    if (archive.GetZip().GetDirectory().empty())
+        throw BundleError("Directory is empty ! : " + Slashes(staging.string()));
+    if (!archive.CheckMembers({}, top, reason) || !archive.UnpackInto(staging.string(), reason))
         throw BundleError(reason);
     const fs::path root = staging / top;
     if (!fs::is_directory(root))

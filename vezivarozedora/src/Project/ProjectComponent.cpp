@@ -2,6 +2,7 @@
 
 #include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
@@ -75,7 +76,13 @@ ProjectComponent::~ProjectComponent()
 
 std::unique_ptr<SmartComponent> ProjectComponent::Create(const WidgetRequest& request)
 {
-    return std::make_unique<ProjectComponent>(request.mComponentName, request.mBuilder.GetPresetManager());
+    auto panel = std::make_unique<ProjectComponent>(request.mComponentName, request.mBuilder.GetPresetManager());
+    const auto* style = UIBuilderUtils::FindPredefinedStyle(
+        UIBuilderUtils::FindAttribute("predefined-style", request.mElement, nullptr), request.mContext.mPredefinedStyles,
+        request.mContext.mTextConstants);
+    panel->SetWord(UIBuilderUtils::GetAttribute("project-word", request.mElement, style, "",
+                                                request.mContext.mTextConstants));
+    return panel;
 }
 
 void ProjectComponent::UpdateAfterChildrenLoading()
@@ -249,6 +256,20 @@ void ProjectComponent::NewWithPreset(const std::string& path)
     AskProjectName("", "New " + Word(), [this, presets = std::vector<PresetData>{std::move(record)}](const std::string& name) {
         Manager().NewProject(name, presets);
     });
+}
+
+void ProjectComponent::AskName(const std::string& text, const std::string& title,
+                               std::function<void(const std::string&)> then)
+{
+    if (mSavePopup == nullptr)
+        return;
+    mSavePopup->SetTexts(text, title);
+    mSavePopup->OpenWithCallback(
+        [self = juce::Component::SafePointer<ProjectComponent>(this), then = std::move(then)](const std::string& name) {
+            if (self != nullptr)
+                then(name);
+        },
+        "");
 }
 
 void ProjectComponent::AskProjectName(const std::string& text, const std::string& title,

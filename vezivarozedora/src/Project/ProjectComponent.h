@@ -76,7 +76,13 @@ public:
     void ShowConcertMenu();
     juce::PopupMenu BuildConcertMenu() const;
     void ConcertMenuChosen(int id);
-    void ShowError(const std::string& text);
+    void ShowError(const std::string& text) override;
+    void AskName(const std::string& text, const std::string& title,
+                 std::function<void(const std::string&)> then) override;
+    // The word its menu, dialog titles and name errors use for a project: the document's
+    // "project-word", else the project manager's.
+    const std::string& Word() const { return mWord.empty() ? mProjectManager->GetProjectWord() : mWord; }
+    void SetWord(std::string word) { mWord = std::move(word); }
     // The name popup with its text and title; a name the project manager accepts goes to `then`,
     // any other shows why.
     void AskProjectName(const std::string& text, const std::string& title,
@@ -103,7 +109,6 @@ private:
     bool IsAutosaveBypassed() const;
     void ImportPresets();
     ProjectManager& Manager() const { return *mProjectManager; }
-    const std::string& Word() const { return mProjectManager->GetProjectWord(); }
 
     Preset::IPresetManager* mPresetManager;
     PresetBrowser::PresetBrowserController* mBrowserController;
@@ -121,5 +126,6 @@ private:
     Chooser mChooser;
     std::unique_ptr<juce::FileChooser> mFileChooser;
     std::function<void()> mImport;
+    std::string mWord;
 };
 }

@@ -78,6 +78,7 @@ void ProjectList::ReadColours(const rapidxml::xml_node<char>* node, XMLReadConte
     colour("text-color-active", mTextColourActive);
     colour("text-color-hover", mTextColourHover);
     colour("bg-active-color", mBackgroundActive);
+    mWord = ListUtils::GetAttribute("project-word", node, style, "", context.mTextConstants);
 }
 
 PresetBrowser::PresetBrowserController& ProjectList::Browser() const
@@ -252,7 +253,7 @@ void ProjectList::ConfirmDelete(const std::string& name, bool closeView)
 {
     if (mMessagePopup == nullptr)
         return;
-    const std::string& word = mProjectManager->GetProjectWord();
+    const std::string& word = Word();
     mMessagePopup->Reset();
     mMessagePopup->SetTitle("Warning");
     const std::string message = "Are you sure you want to delete " + word + " \"" + name +
@@ -274,7 +275,7 @@ void ProjectList::ConfirmDelete(const std::string& name, bool closeView)
 
 juce::PopupMenu ProjectList::BuildRowMenu() const
 {
-    const std::string& word = mProjectManager->GetProjectWord();
+    const std::string& word = Word();
     juce::PopupMenu menu;
     menu.addItem(kExportRowId, juce::String::fromUTF8(("Export " + word).c_str()));
     menu.addItem(kDeleteRowId, juce::String::fromUTF8(("Delete " + word).c_str()));
@@ -288,7 +289,7 @@ void ProjectList::RowMenuChosen(int id, const std::string& name)
         std::string pattern = std::string("*") + ProjectManager::kExtension;
         if (juce::String(pattern).trim().isEmpty())
             pattern = "*";
-        mChooser("Export " + mProjectManager->GetProjectWord() + " to",
+        mChooser("Export " + Word() + " to",
                  juce::File::getSpecialLocation(juce::File::userDocumentsDirectory)
                      .getChildFile(juce::String::fromUTF8(name.c_str())),
                  pattern, [self = juce::Component::SafePointer<ProjectList>(this), name](const juce::File& file) {

@@ -55,7 +55,11 @@ public:
     ~ProjectList() override;
 
     static std::unique_ptr<DeclarativeUI::SmartComponent> Create(const DeclarativeUI::WidgetRequest& request);
+    // The colours, and the word the row menu and the delete question name a project with (the
+    // document's "project-word", else the project manager's).
     void ReadColours(const rapidxml::xml_node<char>* node, XMLReadContext& context);
+    const std::string& Word() const { return mWord.empty() ? mProjectManager->GetProjectWord() : mWord; }
+    void SetWord(std::string word) { mWord = std::move(word); }
 
     // ---- ProjectManager::IList ----
     void Refresh() override;
@@ -143,6 +147,7 @@ private:
     bool mRegistered = false;
     bool mManagerReady = false;
     Chooser mChooser;
+    std::string mWord;
     std::unique_ptr<juce::FileChooser> mFileChooser;
 };
 }
