@@ -9,7 +9,7 @@ std::string HostValueText(double plain);
 
 // The same with its unit, as a musician reads it: a zero is "0"; Hz from a thousand read kHz and
 // ms read s; ms keep two decimals at most and percentages one; semitones and cents carry their
-// sign, whole ones no decimals ("1.20 kHz", "350 ms", "+7 st", "-1.19 cents", "50.0 %"). The
+// sign, whole ones no decimals ("1.20 kHz", "350 ms", "+7 st", "-4.36 cents", "50.0 %"). The
 // unit is the short one the host is given (Hz, ms, s, %, st, ...); an empty unit gives the
 // number alone.
 // A level in dB is given as the linear gain the engine applies and reads as its true level,

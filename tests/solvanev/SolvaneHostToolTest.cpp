@@ -15,6 +15,7 @@
 #include <numbers>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <sstream>
 
 #include <string>
@@ -262,6 +263,44 @@ TEST(SolvaneHostTool, JucesHostingPlaysInTuneAtTheCommonRatesAfterTheReportedLat
         EXPECT_GE(engineFirst, at(0.1));
         EXPECT_EQ(firstSound(left), engineFirst + 32);
 #endif
+    }
+}
+
+// What the host shows for Master Tune is what an A4 of the instrument's Init is heard at, in cents
+// from 440 Hz: the centre reads "0 cents" and plays 440 Hz; the ends and the points between read
+// within 0.35 cents of the pitch measured.
+TEST(SolvaneHostTool, MasterTuneReadsTheCentsAnA4IsHeardAt)
+{
+    SolvaneTest::TempDir dir;
+    const double values[] = {0.0, 0.2, 0.35, 0.5, 0.65, 0.8, 1.0};
+    for (double value : values)
+    {
+        SCOPED_TRACE("Master Tune " + std::to_string(value));
+        const std::string wavPath = (dir / ("tune" + std::to_string(value) + ".wav")).string();
+        const ToolRun run = RunTool("--rate 48000 --block 256 --tail 0.2 --watch-edits --watch-texts --set TUNE_GENERAL=" +
+                                    std::to_string(value) + " --note 0.1,69,1.0,100 " + kBundle + " '" + wavPath + "'");
+        ASSERT_EQ(run.mExit, 0) << run.mOutput;
+        const std::string key = "value text 2 \"TUNE_GENERAL\" \"";
+        const std::size_t at = run.mOutput.find(key);
+        ASSERT_NE(at, std::string::npos) << run.mOutput;
+        const std::size_t begin = at + key.size();
+        const std::string text = run.mOutput.substr(begin, run.mOutput.find('"', begin) - begin);
+        ASSERT_GT(text.size(), 6u) << text;
+        ASSERT_EQ(text.substr(text.size() - 6), " cents") << text;
+        char* end = nullptr;
+        const double shown = std::strtod(text.c_str(), &end);
+        ASSERT_EQ(end, text.c_str() + text.size() - 6) << text;
+
+        const SolvaneTest::Wav wav = SolvaneTest::ReadWav(wavPath);
+        ASSERT_EQ(wav.mRate, 48000);
+        ASSERT_GT(SolvaneTest::Rms(wav.mLeft, 14400, 48000), 0.02) << "the note sounds";
+        const double hz = SolvaneTest::PreciseFundamental(wav.mLeft, 14400, 48000, 48000.0);
+        const double heard = 1200.0 * std::log2(hz / 440.0);
+        EXPECT_NEAR(heard, shown, 0.35) << text << " shown, " << hz << " Hz heard";
+        if (value == 0.5)
+        {
+            EXPECT_EQ(text, "0 cents");
+        }
     }
 }
 

@@ -222,10 +222,11 @@ TEST_F(ContentLoaderErrors, MissingAndEmptyPaths)
 {
     EXPECT_EQ(Load((mDir / "absent.xml").string()), MultiThreadLoader::kFailed);
     EXPECT_EQ(ReadError(), "Node (rootnode) required not defined ");
-    EXPECT_EQ(Load(""), MultiThreadLoader::kFailed);
-    EXPECT_EQ(mLog.Count("description", CLog::kNotice, "[XML] File not initialized, unlock and exit."), 1);
     // The description entry exists even so, as the read grows the array first.
-    EXPECT_NE(Velmora::WrapperLib::InstrumentParamDescArray::GetInstance()->GetEntry(0), nullptr);
+    ASSERT_EQ(Velmora::WrapperLib::InstrumentParamDescArray::GetInstance()->GetEntry(2), nullptr);
+    EXPECT_EQ(Load("", 2), MultiThreadLoader::kFailed);
+    EXPECT_EQ(mLog.Count("description", CLog::kNotice, "[XML] File not initialized, unlock and exit."), 1);
+    EXPECT_NE(Velmora::WrapperLib::InstrumentParamDescArray::GetInstance()->GetEntry(2), nullptr);
 }
 
 // Includes stay inside the including file's folder (or the resource folders): "..", absolute

@@ -329,6 +329,42 @@ TEST_F(ExchangeTearDown, FeedbackStreamsFillTheirFifosWithWhatFits)
     EXPECT_EQ(history.Read(out.data(), out.size()), 0u);
 }
 
+// What goes wrong on the audio thread, on either side of a block, is counted there and logged by
+// the timer: a full output ring, a value no engine value stands for (either way), a parameter
+// bound to an index the engine does not have.
+TEST_F(ExchangeTearDown, AudioThreadFailuresAreLoggedByTheTimerNotOnTheAudioThread)
+{
+    InstrumentParamDesc& description = rig.mDescriptions.EnsureEntry(0);
+    // P6: two items whose engine values (5, 6) lie beyond the engine's two steps.
+    ParameterDescriptor& listed = description.GetDescriptor(6);
+    ParamItemList& items = description.NewItemList(listed);
+    items.AddItem("A", 5);
+    items.AddItem("B", 6);
+    listed.mHasItems = true;
+    // P3: an engine index the engine never reported.
+    description.GetDescriptor(3).mEngineParamIndex = 40;
+
+    LogCapture log;
+    host.Point(ExchangeRig::Id(0, 6), 3, 1.0);
+    host.Point(ExchangeRig::Id(0, 3), 4, 0.5);
+    ASSERT_TRUE(SetUp(0));
+    ASSERT_EQ(mRecord.mParamCount, 1u) << "the unmapped value still travels";
+    EXPECT_EQ(mRecord.mParams[0].mValue, -1.0f);
+    outParams.assign(1, Proc::ParameterPacket{6, 0, 0.5f});
+    outParams.insert(outParams.end(), 600, Proc::ParameterPacket{1, 0, 0.5f});
+    ASSERT_TRUE(TearDown(0));
+    EXPECT_TRUE(rig.mManager.IsOutputLatched(0));
+    EXPECT_TRUE(log.Lines().empty()) << "the audio thread logs nothing: " << log.Lines().front();
+
+    rig.mManager.ReportAudioThreadEvents();
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "No more space available in the parameter output queue"), 1);
+    EXPECT_EQ(log.Count("parameters", CLog::kError, "Failed to CreateParameterPacket for param : P3"), 1);
+    EXPECT_EQ(log.Count("parameters", CLog::kError,
+                        "wrong value to map for param P6 (2 times on the audio thread since the last report)"),
+              1);
+    EXPECT_EQ(log.Lines().size(), 3u);
+}
+
 TEST_F(ExchangeTearDown, SetUpTwiceReportsAndKeepsTheSecondController)
 {
     LogCapture log;

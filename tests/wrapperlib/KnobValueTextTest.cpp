@@ -56,10 +56,10 @@ const ShownCase kCases[] = {
     {"COARSE_TUNE_OSC1", 0.75, "+12 st", "st"},
     {"COARSE_TUNE_OSC1", 0.25, "-12 st", "st"},
     {"COARSE_TUNE_OSC1", 0.5, "0 st", "st"},
-    // The master tuning in cents of the engine's own ratio (its middle is not quite in tune).
-    {"TUNE_GENERAL", 0.0, "-52.7 cents", "cents"},
-    {"TUNE_GENERAL", 0.5, "-1.19 cents", "cents"},
-    {"TUNE_GENERAL", 1.0, "+55.1 cents", "cents"},
+    // The master tuning in cents from its centre, where the instrument plays in tune.
+    {"TUNE_GENERAL", 0.0, "-51.5 cents", "cents"},
+    {"TUNE_GENERAL", 0.5, "0 cents", "cents"},
+    {"TUNE_GENERAL", 1.0, "+56.3 cents", "cents"},
     {"DRY_WET_DELAY", 0.333, "33.3 %", "%"},
     {"WHEEL_LFO_NOISE", 1.0, "100 % noise", "% noise"},
     {"WHEEL_LFO_NOISE", 0.0, "0 % noise", "% noise"},

@@ -59,6 +59,11 @@ constexpr Row kRows[] = {
     {AudioThreadEvents::kNoOutputs, "external", kError, "Ctor failed or no output channel", Detail::kNone, ""},
     {AudioThreadEvents::kOutputChannelEmpty, "external", kError, "Output channel ", Detail::kNumber,
      " empty (should have been allocated)"},
+    {AudioThreadEvents::kParamOutputFull, "parameters", kError, "No more space available in the parameter output queue",
+     Detail::kNone, ""},
+    {AudioThreadEvents::kValueNotMapped, "parameters", kError, "wrong value to map for param ", Detail::kParamName,
+     ""},
+    {AudioThreadEvents::kDataReleaseFull, "process", kError, "data release ring full", Detail::kNone, ""},
 };
 static_assert(std::size(kRows) == AudioThreadEvents::kCount);
 

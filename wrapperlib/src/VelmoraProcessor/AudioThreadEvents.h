@@ -41,6 +41,9 @@ public:
         kHostBlockMismatch,
         kNoOutputs,
         kOutputChannelEmpty,
+        kParamOutputFull,
+        kValueNotMapped,
+        kDataReleaseFull,
         kCount
     };
 

@@ -168,6 +168,8 @@ uint32_t ContentLoader::ReadContent(const std::string& hostName)
     CLog& log = *CLog::GetInstance();
     try
     {
+        // The instrument's entry exists whatever the read gives: callers look it up by index.
+        InstrumentParamDescArray::GetInstance()->EnsureEntry(mInstrumentIndex);
         if (mPath.empty())
         {
             mReadError = "[XML] File not initialized, unlock and exit.";

@@ -500,37 +500,48 @@ std::int32_t PlugInHandler::GetLatencySamples() const
 }
 
 bool PlugInHandler::CreateParameterPacket(const ParameterDescriptor& descriptor, float normalised,
-                                          ParameterPacket& packet) const
+                                          ParameterPacket& packet, AudioThreadEvents* audioEvents,
+                                          std::uint32_t paramId) const
 {
+    // The audio thread never logs: a log line takes a lock and builds a text.
+    const bool quiet = audioEvents != nullptr;
     packet.mId = descriptor.mEngineParamIndex;
     packet.mSampleOffset = 0;
     if (!mInitialized)
     {
-        CLog::GetInstance()->Log("internal", CLog::kError, " The Pluginhandler is not initialized ",
-                                 CLog::SourcePosition(__FILE__, __LINE__, __PRETTY_FUNCTION__));
+        if (!quiet)
+            CLog::GetInstance()->Log("internal", CLog::kError, " The Pluginhandler is not initialized ",
+                                     CLog::SourcePosition(__FILE__, __LINE__, __PRETTY_FUNCTION__));
         return false;
     }
     const ParameterInfo* info = FindParameterInfo(static_cast<std::uint32_t>(descriptor.mEngineParamIndex));
     if (info == nullptr)
     {
-        VELMORA_LOG("internal", CLog::kError, "processor param id ", descriptor.mEngineParamIndex, " (",
-                    descriptor.mName, ") not found on audio engine");
+        if (!quiet)
+            VELMORA_LOG("internal", CLog::kError, "processor param id ", descriptor.mEngineParamIndex, " (",
+                        descriptor.mName, ") not found on audio engine");
         return false;
     }
     if (info->mName[0] == '\0')
     {
-        VELMORA_LOG("process", CLog::kError, "error paramid unknown");
+        if (!quiet)
+            VELMORA_LOG("process", CLog::kError, "error paramid unknown");
         return false;
     }
     float value = -1.0f;
-    if (!ScaleParamValueToIProcessor(descriptor, normalised, *info, value))
-        VELMORA_LOG("parameters", CLog::kError, "couldnot map");
+    if (!ScaleParamValueToIProcessor(descriptor, normalised, *info, value, quiet))
+    {
+        if (quiet)
+            audioEvents->Record(AudioThreadEvents::kValueNotMapped, paramId);
+        else
+            VELMORA_LOG("parameters", CLog::kError, "couldnot map");
+    }
     packet.mValue = value;
     return true;
 }
 
 bool PlugInHandler::ScaleParamValueToIProcessor(const ParameterDescriptor& descriptor, float x,
-                                                const ParameterInfo& info, float& out) const
+                                                const ParameterInfo& info, float& out, bool quiet) const
 {
     if (!descriptor.mHasItems)
     {
@@ -542,30 +553,38 @@ bool PlugInHandler::ScaleParamValueToIProcessor(const ParameterDescriptor& descr
     const std::vector<std::int32_t>& values = descriptor.GetItemList().GetProcessorValues();
     if (static_cast<std::size_t>(c) >= values.size())
     {
-        CLog::GetInstance()->Log("parameters", CLog::kError, "wrong value to map", "\n[LOG] ## _tmp = ", c,
-                                 "\n[LOG] ## processor_values_size = ", values.size());
+        if (!quiet)
+            CLog::GetInstance()->Log("parameters", CLog::kError, "wrong value to map", "\n[LOG] ## _tmp = ", c,
+                                     "\n[LOG] ## processor_values_size = ", values.size());
         return false;
     }
     const std::int32_t d = info.mValuesNb != 0 ? info.mValuesNb : static_cast<std::int32_t>(items);
     const std::int32_t e = values[static_cast<std::size_t>(c)];
     if (e >= d)
     {
-        VELMORA_LOG("parameters", CLog::kError, "wrong value to map", "\n[LOG] ## desc.mName = ", descriptor.mName,
-                    "\n[LOG] ## processor_values_size = ", values.size(), "\n[LOG] ## _desc_value_mapped = ", e,
-                    "\n[LOG] ## paraminfo.mValuesNb = ", info.mValuesNb);
+        if (!quiet)
+            VELMORA_LOG("parameters", CLog::kError, "wrong value to map", "\n[LOG] ## desc.mName = ", descriptor.mName,
+                        "\n[LOG] ## processor_values_size = ", values.size(), "\n[LOG] ## _desc_value_mapped = ", e,
+                        "\n[LOG] ## paraminfo.mValuesNb = ", info.mValuesNb);
         return false;
     }
     out = d - 1 == 0 ? 0.0f : static_cast<float>(e) / static_cast<float>(d - 1);
     return true;
 }
 
-float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptor& descriptor, float x) const
+float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptor& descriptor, float x,
+                                                 AudioThreadEvents* audioEvents, std::uint32_t paramId) const
 {
     if (!descriptor.mHasItems)
         return x;
     const ParameterInfo* info = FindParameterInfo(static_cast<std::uint32_t>(descriptor.mEngineParamIndex));
     if (info == nullptr)
     {
+        if (audioEvents != nullptr)
+        {
+            audioEvents->Record(AudioThreadEvents::kEngineParamNotFound, descriptor.mEngineParamIndex);
+            return 0.0f;
+        }
         VELMORA_LOG("internal", CLog::kError, "processor param id ", descriptor.mEngineParamIndex, " (",
                     descriptor.mName, ") not found on audio engine");
         return 0.0f;
@@ -578,6 +597,11 @@ float PlugInHandler::ScaleIProcessorValueToParam(const ParameterDescriptor& desc
     {
         if (values[i] == c)
             return items == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(items - 1);
+    }
+    if (audioEvents != nullptr)
+    {
+        audioEvents->Record(AudioThreadEvents::kValueNotMapped, paramId);
+        return 0.0f;
     }
     VELMORA_LOG("parameters", CLog::kError, "wrong value to map", "\n[LOG] ## inDesc.mName = ", descriptor.mName,
                 "\n[LOG] ## processor_values_size = ", values.size(), "\n[LOG] ## processor_int = ", c,

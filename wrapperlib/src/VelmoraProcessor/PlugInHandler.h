@@ -60,15 +60,20 @@ public:
 
     // The packet that carries a normalised plug-in value to the engine. False (logged) when the
     // handler is not initialised or the engine has no such parameter; a value that cannot be
-    // mapped travels as -1.0.
+    // mapped travels as -1.0. On the audio thread the caller gives its events and the parameter's
+    // id: nothing is logged then, an unmapped value is counted there and a refusal left to the
+    // caller to count.
     bool CreateParameterPacket(const ParameterDescriptor& descriptor, float normalised,
-                               Processor::ParameterPacket& packet) const;
+                               Processor::ParameterPacket& packet, AudioThreadEvents* audioEvents = nullptr,
+                               std::uint32_t paramId = 0) const;
     // Normalised plug-in value to engine value; item parameters go through their item's
-    // processor value. Writes out only on success.
+    // processor value. Writes out only on success; quiet logs nothing.
     bool ScaleParamValueToIProcessor(const ParameterDescriptor& descriptor, float x,
-                                     const Processor::ParameterInfo& info, float& out) const;
-    // Engine value back to the normalised plug-in value; 0.0 when it cannot be mapped.
-    float ScaleIProcessorValueToParam(const ParameterDescriptor& descriptor, float x) const;
+                                     const Processor::ParameterInfo& info, float& out, bool quiet = false) const;
+    // Engine value back to the normalised plug-in value; 0.0 when it cannot be mapped. With
+    // audio events the failure is counted there instead of logged.
+    float ScaleIProcessorValueToParam(const ParameterDescriptor& descriptor, float x,
+                                      AudioThreadEvents* audioEvents = nullptr, std::uint32_t paramId = 0) const;
 
     const std::string& GetName() const { return mName; }
     bool IsInitialized() const { return mInitialized; }

@@ -60,6 +60,7 @@ private:
 ProcessDataManager::ProcessDataManager(std::unique_ptr<IPeriodicTimer> timer)
     : mQueues(std::make_unique<ProcessDataQueues>()), mTimer(std::move(timer))
 {
+    mQueues->SetAudioEvents(&mAudioEvents);
     mPairs.reserve(kMaxPointsPerChange);
     mLinks.resize(kMaxLinks);
     mMacroTargets.reserve(kMaxMacroTargets);

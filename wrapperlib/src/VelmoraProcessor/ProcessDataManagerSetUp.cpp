@@ -414,8 +414,10 @@ void ProcessDataManager::ExpandMacro(VelmoraProcessData& record, EngineList engi
                     *mirror = value;
             }
             ParameterPacket packet{};
-            if (handler->CreateParameterPacket(*targetDescriptor, value, packet))
+            if (handler->CreateParameterPacket(*targetDescriptor, value, packet, &mAudioEvents, target))
                 place = ParameterPacket{packet.mId, pair.mOffset, packet.mValue};
+            else
+                mAudioEvents.Record(AudioThreadEvents::kPacketFailed, target);
         }
     }
 }
@@ -466,7 +468,7 @@ bool ProcessDataManager::AddParameterPacketOnAudioEngineQueue(VelmoraProcessData
         const uint32_t slot = ParamIds::GetSlot(paramId);
         PlugInHandler* handler = HandlerOf(slot, engines);
         ParameterPacket packet{};
-        if (slot >= kSlotCount || handler == nullptr || !handler->CreateParameterPacket(*descriptor, value, packet))
+        if (slot >= kSlotCount || handler == nullptr || !handler->CreateParameterPacket(*descriptor, value, packet, &mAudioEvents, paramId))
         {
             mAudioEvents.Record(AudioThreadEvents::kPacketFailed, paramId);
             return false;

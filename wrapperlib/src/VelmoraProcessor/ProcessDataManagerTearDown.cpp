@@ -151,7 +151,7 @@ bool ProcessDataManager::TearDownVelmoraProcessData(VelmoraProcessData& record, 
             if (!EngineParamToParamId(*descriptions, slot, change.mId, paramId, mAudioEvents))
                 continue;
             const ParameterDescriptor& descriptor = descriptions->GetDescriptor(paramId);
-            const float value = handler != nullptr ? handler->ScaleIProcessorValueToParam(descriptor, change.mValue)
+            const float value = handler != nullptr ? handler->ScaleIProcessorValueToParam(descriptor, change.mValue, &mAudioEvents, paramId)
                                                    : change.mValue;
             const ParameterPacket packet{static_cast<int32_t>(paramId), change.mSampleOffset, value};
             if (!mQueues->AddParameterPacketOnOutputQueue(packet, slot))

@@ -133,7 +133,10 @@ bool ProcessDataQueues::AddParameterPacketOnOutputQueue(const ParameterPacket& p
         return false;
     if (mSets[set]->mParamOutputQueue.Push(packet))
         return true;
-    VELMORA_LOG("parameters", CLog::kError, "No more space available in the parameter output queue");
+    if (mAudioEvents != nullptr)
+        mAudioEvents->Record(AudioThreadEvents::kParamOutputFull, set);
+    else
+        VELMORA_LOG("parameters", CLog::kError, "No more space available in the parameter output queue");
     return false;
 }
 
@@ -169,7 +172,10 @@ void ProcessDataQueues::ReleaseConsumedData(uint32_t set, const DataPacket* data
         }
         // Only reachable when blocks were taken without the room DataReleaseRoom reports: the
         // block cannot be freed on this thread, so it is reported and left.
-        VELMORA_LOG("process", CLog::kError, "data release ring full");
+        if (mAudioEvents != nullptr)
+            mAudioEvents->Record(AudioThreadEvents::kDataReleaseFull, set);
+        else
+            VELMORA_LOG("process", CLog::kError, "data release ring full");
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "processorinterface/ProcessorInterface.h"
+#include "wrapperlib/src/VelmoraProcessor/AudioThreadEvents.h"
 #include "wrapperlib/src/VelmoraProcessor/SpscRing.h"
 
 #include <array>
@@ -118,7 +119,11 @@ public:
 
     QueueSet& Set(uint32_t set) noexcept { return *mSets[set]; }
 
-    // Audio thread: one value for the controller; false (logged) when the ring is full.
+    // Where the audio thread's refusals are counted for the message thread to log; without it
+    // they are logged at once (a block used on its own).
+    void SetAudioEvents(AudioThreadEvents* events) noexcept { mAudioEvents = events; }
+
+    // Audio thread: one value for the controller; false (reported) when the ring is full.
     bool AddParameterPacketOnOutputQueue(const Processor::ParameterPacket& packet, uint32_t set) noexcept;
 
     // Audio thread: how many data blocks may be handed to an engine now so that every one of them
@@ -134,5 +139,6 @@ public:
 
 private:
     std::array<std::unique_ptr<QueueSet>, kSetCount> mSets;
+    AudioThreadEvents* mAudioEvents = nullptr;
 };
 }
