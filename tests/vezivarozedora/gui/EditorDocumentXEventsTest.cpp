@@ -5,6 +5,7 @@
 // plug-in's do; the names the document binds get ids of their own here.
 #include "ParamControllerFakes.h"
 #include "StreamControllerFakes.h"
+#include "SliderTestSupport.h"
 #include "SliderWindowFixture.h"
 
 #include "common/TempDir.h"
@@ -16,6 +17,7 @@
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/ButtonControlled.h"
+#include "vezivarozedora/src/widgets/VuMeterPeakDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +45,7 @@ const std::map<std::string, int> kItemCounts = {
     {"VS_ENV2_LOOP_MODE", 7},  {"VS_ENV2_LOOP_REPEAT", 8},  {"NBR_VOICES", 10},        {"MODE_JEUX", 5},
     {"PITCH_BEND_RANGE", 12},  {"LEGACY_SUSTAIN", 2},       {"MIDI Assign", 2},        {"GUI_ABView", 2},
     {"Anti-aliasing", 2},      {"TextToSpeech", 2},         {"FrameLimiter", 4},       {"MIDI Channel", 17},
-    {"MIDI Controller", 3},    {"Macro Edited", 4},
+    {"MIDI Controller", 3},    {"Macro Edited", 4},       {"OutputPeakHold", 4},
 };
 constexpr int32_t kFirstKey = 100; // KeyboardNote1..128 on consecutive ids
 constexpr int32_t kFirstOther = 1000;
@@ -469,4 +471,78 @@ TEST_F(SliderWindowEditorDocument, TheCardToolsSitInTheirCardsHeaders)
                 EXPECT_GT(static_cast<float>(t.getX()), static_cast<float>(head->getScreenX()) + text);
             }
     }
+}
+
+// The output strip's peak text while a chord plays at -8 dB: the first level reads at once, as in
+// an editor just built, and a zoom step keeps the reading. The host's live play stops while the
+// editor lays itself out anew (tools/vst3-host --realtime plays on the message thread), so the
+// level feed reads 0 for a while after the step; the hold that falls in that gap still shows
+// the chord, not "-inf", and so does every look until the chord ends. The levels come every 20 ms
+// as the shell's exchange tick writes them; the hold runs on a clock stepped by hand.
+TEST_F(SliderWindowEditorDocument, TheOutputPeakTextKeepsItsReadingThroughAZoomStep)
+{
+    ASSERT_TRUE(mBuilder.BuildUI(Document(), "", true)) << mBuilder.GetErrorText();
+    mBuilder.SetResolution("80%");
+    ASSERT_TRUE(IsMapped());
+    Pump(50);
+    auto* peak = dynamic_cast<VuMeterPeakDisplay*>(mBuilder.GetComponent("OutputPeak"));
+    ASSERT_NE(peak, nullptr);
+    ASSERT_TRUE(peak->isShowing());
+    SolvaneTest::ManualClock clock;
+    peak->SetClock(&clock);
+    // The description's default hold: "1.5 s".
+    mGenerator.mParams[mBuilder.Id("OutputPeakHold")].mValue = 2.0f / 3.0f;
+    const int32_t left = mBuilder.Id("OutputLevelL");
+    const int32_t right = mBuilder.Id("OutputLevelR");
+    const auto levels = [&](float value) {
+        for (const int32_t id : {left, right})
+        {
+            mGenerator.mParams[id].mValue = value;
+            for (DeclarativeUI::IViewControlled* view : mBuilder.mViews[id])
+                view->UpdateViewFromModel(id);
+        }
+    };
+    const float chord = std::pow(10.0f, -0.4f); // -8 dB
+    const std::string reading = "-8.0 dB\n";
+    const int zoomAt = 1000;
+    const int gapEnd = 1600;
+    const int chordEnd = 4000;
+    const int width = peak->getWidth();
+    std::vector<std::string> wrong;
+    int firstWrong = -1;
+    int lastWrong = -1;
+    for (int t = 0; t <= chordEnd; t += 20)
+    {
+        if (t > 0)
+            clock.Advance(20);
+        if (t == zoomAt)
+        {
+            mBuilder.SetResolution("90%");
+            Pump(50);
+            ASSERT_GT(peak->getWidth(), width) << "the step made the editor larger";
+        }
+        levels(t >= zoomAt && t < gapEnd ? 0.0f : chord);
+        // Runs of a wrong text, as "from .. to .. ms".
+        const std::string text = peak->GetShownText();
+        if (text == reading)
+            continue;
+        const std::string run = "\"" + text + "\" from " ;
+        if (!wrong.empty() && wrong.back().rfind(run, 0) == 0 && lastWrong == t - 20)
+            wrong.back() = run + std::to_string(firstWrong) + " to " + std::to_string(t) + " ms";
+        else
+        {
+            firstWrong = t;
+            wrong.push_back(run + std::to_string(t) + " to " + std::to_string(t) + " ms");
+        }
+        lastWrong = t;
+    }
+    EXPECT_TRUE(wrong.empty()) << ::testing::PrintToString(wrong);
+    // Once the chord has ended, a whole hold of silence reads "-inf".
+    for (int t = 0; t <= 3100; t += 20)
+    {
+        clock.Advance(20);
+        levels(0.0f);
+    }
+    EXPECT_EQ(peak->GetShownText(), "-inf");
+    peak->SetClock(nullptr);
 }

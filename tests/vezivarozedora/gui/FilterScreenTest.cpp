@@ -503,6 +503,34 @@ TEST(FilterScreenCurve, CommonAttributesAndUnknownMode)
         EXPECT_EQ(screen->mType, c.type);
         EXPECT_TRUE(screen->WantsOpenGLOverlay());
     }
+    // "q-min" and "q-max" set the resonance's Q sweep; a range that is empty, reversed or starts
+    // at 0 or below keeps 0.1 to 15.
+    const struct
+    {
+        const char* xml;
+        float low, high;
+    } sweeps[] = {
+        {"<filterscreen_multimode param=\"1\"/>", 0.1f, 15.0f},
+        {"<filterscreen_multimode param=\"1\" q-min=\"0.7\" q-max=\"8\"/>", 0.7f, 8.0f},
+        {"<filterscreen_multimode param=\"1\" q-max=\"30\"/>", 0.1f, 30.0f},
+        {"<filterscreen_multimode param=\"1\" q-min=\"8\" q-max=\"0.7\"/>", 0.1f, 15.0f},
+        {"<filterscreen_multimode param=\"1\" q-min=\"0\" q-max=\"8\"/>", 0.1f, 15.0f},
+    };
+    for (const auto& c : sweeps)
+    {
+        SCOPED_TRACE(c.xml);
+        XMLDocument doc(c.xml);
+        const WidgetRequest request{doc.GetRootNode(), elementName, name, builder.mContext, builder, children};
+        const std::unique_ptr<SmartComponent> made = MultiModeBiquadScreen::Create(request);
+        auto* screen = dynamic_cast<MultiModeBiquadScreen*>(made.get());
+        ASSERT_NE(screen, nullptr);
+        EXPECT_FLOAT_EQ(screen->mQMapping.GetMinValue(), c.low);
+        EXPECT_FLOAT_EQ(screen->mQMapping.GetMaxValue(), c.high);
+        // The taper's ends are the range's.
+        EXPECT_NEAR(screen->mQMapping.ToPlain(0.0f), c.low, 1e-4f);
+        EXPECT_NEAR(screen->mQMapping.ToPlain(1.0f), c.high, 1e-3f);
+    }
+
     XMLDocument bad("<filterscreen_multimode param=\"1\" mode=\"eLP48\"/>");
     const WidgetRequest request{bad.GetRootNode(), elementName, name, builder.mContext, builder, children};
     EXPECT_EQ(MessageOf([&] { MultiModeBiquadScreen::Create(request); }), "Unknown mode");

@@ -154,6 +154,61 @@ TEST(LevelDisplays, PeakHoldModes)
     EXPECT_EQ(fresh.display.GetShownText(), burst);
 }
 
+// "hold-highest" against the widget's own reading, one timeline: -6 dB from 0 ms, a gap of
+// silence from 1000 to 1550 ms (the host pausing), -12 dB from 1600 ms with one -0.9 dB report
+// at 2000 ms, silence from 3100 ms, -6 dB again at 6200 ms; the meters report every 50 ms, the
+// 1.5 s hold runs. Its own reading shows the meters when the hold fires (in the gap: "-inf",
+// held to the next hold); hold-highest shows the loudest since the last reading, and a sound
+// ends an "-inf" at once. Off keeps the text still either way; a double click reads the meters.
+TEST(LevelDisplays, HoldHighestShowsTheLoudestSinceTheLastReading)
+{
+    const auto level = [](int t) {
+        if (t >= 1000 && t < 1600)
+            return 0.0f;
+        if (t == 2000)
+            return 0.9f;
+        if (t >= 1600 && t < 3100)
+            return 0.25f;
+        if (t >= 3100 && t < 6200)
+            return 0.0f;
+        return 0.5f;
+    };
+    struct Case
+    {
+        bool highest;
+        int mode;
+        int at;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 2, 0, "-inf"},          {true, 2, 0, "-6.0 dB\n"},     {false, 2, 1500, "-inf"},
+        {true, 2, 1500, "-6.0 dB\n"},   {false, 2, 2950, "-inf"},      {true, 2, 2950, "-6.0 dB\n"},
+        {false, 2, 3000, "-12.0 dB\n"}, {true, 2, 3000, "-0.9 dB\n"},  {false, 2, 4500, "-inf"},
+        {true, 2, 4500, "-12.0 dB\n"},  {false, 2, 6000, "-inf"},      {true, 2, 6000, "-inf"},
+        {false, 2, 6200, "-inf"},       {true, 2, 6200, "-6.0 dB\n"},  {false, 0, 0, "-inf"},
+        {true, 0, 0, "-inf"},           {true, 0, 6200, "-inf"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(std::string(c.highest ? "hold-highest" : "own reading") + ", mode " + std::to_string(c.mode) +
+                     ", at " + std::to_string(c.at) + " ms");
+        PeakRig rig;
+        rig.display.SetHoldHighest(c.highest);
+        rig.Mode(c.mode);
+        for (int t = 0; t <= c.at; t += 50)
+        {
+            if (t > 0)
+                rig.clock.Advance(50);
+            rig.Meter(1, level(t));
+            rig.Meter(2, level(t) * 0.5f);
+        }
+        EXPECT_EQ(rig.display.GetShownText(), c.text);
+        // A double click reads the meters now, not the loudest since the last reading.
+        rig.display.RecomputePeak();
+        EXPECT_EQ(rig.display.GetShownText(), VuMeterPeakDisplay::FormatPeak(level(c.at), true));
+    }
+}
+
 // The element: a single parameter other than the list's first is the hold mode; the same one
 // is none. reset-time and display-dB from the element itself.
 TEST(LevelDisplays, PeakDisplayFromElement)
@@ -170,6 +225,7 @@ TEST(LevelDisplays, PeakDisplayFromElement)
         std::size_t meters = 0;
         int time = 0;
         bool db = false;
+        bool highest = false;
         std::string error;
     };
     // Each build names its display anew: the root keeps the ones built before.
@@ -181,8 +237,10 @@ TEST(LevelDisplays, PeakDisplayFromElement)
         builder.SetRootComponent(&root);
         builder.mParamNames = {{"LevelL", 1}, {"LevelR", 2}, {"Hold", 3}};
         const std::string path = (temp.Path() / "Peak_gui.xml").string();
-        SolvaneTest::WriteBytes(path, "<rootnode><components x=\"0\" y=\"0\" w=\"100\" h=\"100\">" + element +
-                                          "</components></rootnode>");
+        SolvaneTest::WriteBytes(path, "<rootnode><predefined-styles><predefined-style title=\"Held\" "
+                                      "hold-highest=\"1\"/></predefined-styles>"
+                                      "<components x=\"0\" y=\"0\" w=\"100\" h=\"100\">" +
+                                          element + "</components></rootnode>");
         Built out;
         builder.BuildUI(path, "", false);
         out.error = builder.GetErrorText();
@@ -192,6 +250,7 @@ TEST(LevelDisplays, PeakDisplayFromElement)
             out.meters = display->GetMeterParams().size();
             out.time = display->GetHoldTime();
             out.db = display->GetDisplayDb();
+            out.highest = display->GetHoldHighest();
         }
         return out;
     };
@@ -201,6 +260,7 @@ TEST(LevelDisplays, PeakDisplayFromElement)
     EXPECT_EQ(b.meters, 2u);
     EXPECT_EQ(b.time, 1500);
     EXPECT_TRUE(b.db);
+    EXPECT_FALSE(b.highest) << "the meters' own reading unless the document asks";
     b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"LevelL\" reset-time=\"soon\" display-dB=\"0\">" + list +
               "</vumeterpeak>");
     EXPECT_EQ(b.hold, -1) << b.error;
@@ -210,6 +270,20 @@ TEST(LevelDisplays, PeakDisplayFromElement)
     b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"LevelL\" display-dB=\"yes\"/>");
     EXPECT_EQ(b.hold, -2);
     EXPECT_NE(b.error.find("display-dB"), std::string::npos) << b.error;
+    // hold-highest from the element, else from its predefined style; 0 and 1 only.
+    b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"Hold\" hold-highest=\"1\">" + list +
+              "</vumeterpeak>");
+    EXPECT_TRUE(b.highest) << b.error;
+    b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"Hold\" predefined-style=\"Held\">" +
+              list + "</vumeterpeak>");
+    EXPECT_TRUE(b.highest) << b.error;
+    b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"Hold\" predefined-style=\"Held\" "
+              "hold-highest=\"0\">" + list + "</vumeterpeak>");
+    EXPECT_FALSE(b.highest) << b.error;
+    b = build("<vumeterpeak title=\"p\" x=\"0\" y=\"0\" w=\"50\" h=\"20\" param=\"Hold\" hold-highest=\"2\">" + list +
+              "</vumeterpeak>");
+    EXPECT_EQ(b.hold, -2);
+    EXPECT_NE(b.error.find("hold-highest"), std::string::npos) << b.error;
 }
 
 // 0.9 then 0.1: the older angle is unwrapped below 0 so the trail runs forward across twelve

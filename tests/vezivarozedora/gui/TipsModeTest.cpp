@@ -352,6 +352,46 @@ TEST(TipsMode, OverlayCutsOutShownTipsAndLeds)
     EXPECT_EQ(Area(uncovered()), 400 * 300 - 6000 - 400);
 }
 
+// "no-tips-text": while no tip is set the veil says so in its text colour, centred; once one is
+// set, only the veil is painted. Without the attribute the veil alone, as before.
+TEST(TipsMode, NoTipsTextShowsOnlyWhileNoTipIsSet)
+{
+    for (const bool withText : {false, true})
+    {
+        SCOPED_TRACE(withText ? "with no-tips-text" : "without");
+        Tips t;
+        std::string overlay = kOverlay;
+        if (withText)
+            overlay.replace(overlay.find("leds="), 0,
+                            "no-tips-text=\"No tips here\" text-color=\"FFFFFFFF\" fontsize=\"24\" ");
+        ASSERT_TRUE(t.w.Build(overlay + Container("Cutoff", {20, 20, 100, 60}, 21) +
+                              Container("Reso", {100, 50, 100, 60}, 22) + kLabels))
+            << t.w.mBuilder.GetErrorText();
+        t.w.ShowWindow();
+        HighlightOverlay* o = t.Overlay();
+        ASSERT_NE(o, nullptr);
+        // Pixels of the text: brighter than the veil in the overlay's middle band.
+        const auto textPixels = [&] {
+            juce::Image image(juce::Image::ARGB, 400, 300, true);
+            {
+                juce::Graphics g(image);
+                o->PaintBackground(g);
+            }
+            int bright = 0;
+            for (int y = 120; y < 180; ++y)
+                for (int x = 0; x < 400; ++x)
+                    bright += image.getPixelAt(x, y).getBrightness() > 0.5f ? 1 : 0;
+            return bright;
+        };
+        if (withText)
+            EXPECT_GT(textPixels(), 50);
+        else
+            EXPECT_EQ(textPixels(), 0);
+        t.SetRegion(21, 0.0f, 1.0f);
+        EXPECT_EQ(textPixels(), 0);
+    }
+}
+
 TEST(TipsMode, DestroyingEitherSideFirstLeavesNoDanglingPointer)
 {
     {

@@ -85,7 +85,8 @@ bool SoftVuMeter::NeedsRepaint(float a, float b, bool)
 {
     if (b == 0.0f && a != 0.0f)
         return true;
-    // A pixel along the bar, whichever way it runs.
+    // A pixel along the bar, whichever way it runs: counted across a horizontal bar's height, a
+    // change of up to an eighth of an 8 px high bar's length was never drawn.
     const auto L = static_cast<float>(mVertical ? getHeight() : getWidth());
     return Pixels(L * a) != Pixels(L * b) && std::fabs(a - b) > 0.00001f;
 }

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 
 #include <algorithm>
 #include <cmath>
@@ -45,6 +46,11 @@ std::unique_ptr<SmartComponent> VuMeterPeakDisplay::Create(const WidgetRequest& 
     }
     auto display = std::make_unique<VuMeterPeakDisplay>(request.mComponentName, &request.mBuilder, ids, holdMode);
     const Node* element = request.mElement;
+    const Node* style = UIBuilderUtils::FindPredefinedStyle(
+        UIBuilderUtils::FindAttribute("predefined-style", element, nullptr), request.mContext.mPredefinedStyles,
+        request.mContext.mTextConstants);
+    if (const auto* a = UIBuilderUtils::FindAttribute(kHoldHighestAttribute, element, style))
+        display->SetHoldHighest(xml_tools::GetAttribute(a, request.mElementName));
     if (const auto* a = element->first_attribute("reset-time"))
         display->SetHoldTime(std::atoi(xml_tools::AttributeValue(a).c_str()));
     if (const auto* a = element->first_attribute("display-dB"))
@@ -68,17 +74,28 @@ std::string VuMeterPeakDisplay::FormatPeak(float peak, bool displayDb)
 void VuMeterPeakDisplay::UpdateText()
 {
     mShownText = FormatPeak(mPeak, mDisplayDb);
+    mHighest = 0.0f;
     SetText(mShownText);
     repaint();
 }
 
-void VuMeterPeakDisplay::RecomputePeak()
+float VuMeterPeakDisplay::LoudestMeter()
 {
     float peak = 0.0f;
     for (const int32_t id : mMeterParams)
         peak = std::max(peak, GetController(id)->GetNormalizedValue());
+    return peak;
+}
+
+void VuMeterPeakDisplay::ShowPeak(float peak)
+{
     mPeak = peak;
     UpdateText();
+}
+
+void VuMeterPeakDisplay::RecomputePeak()
+{
+    ShowPeak(LoudestMeter());
 }
 
 void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
@@ -114,19 +131,32 @@ void VuMeterPeakDisplay::UpdateViewFromModel(int32_t paramId)
     // document's choice of mode would never apply.
     if (!mHoldModeRead && mHoldModeParam != -1)
         UpdateViewFromModel(mHoldModeParam);
+    const bool silent = mShownText == FormatPeak(0.0f, mDisplayDb);
     mPeak = GetController(paramId)->GetNormalizedValue();
     if (mPeak >= kClipValue)
     {
         Stop();
         UpdateText();
+        return;
     }
-    else if (mHoldOn && !IsRunning())
+    if (mHoldHighest)
+    {
+        mHighest = std::max(mHighest, mPeak);
+        // Nothing to hold yet (a display just built, or after a whole hold of silence): the
+        // sound shows now rather than a hold time later.
+        if (mHoldOn && silent && mPeak > 0.0f)
+            RecomputePeak();
+    }
+    if (mHoldOn && !IsRunning())
         Start(std::max(1, mHoldTime));
 }
 
 void VuMeterPeakDisplay::timerCallback()
 {
-    RecomputePeak();
+    if (mHoldHighest)
+        ShowPeak(std::max(mHighest, LoudestMeter()));
+    else
+        RecomputePeak();
     Stop();
 }
 

@@ -16,7 +16,10 @@ namespace Velmora::VeziVarozedOra
 // "CLIP" at full scale. With a hold time (hold modes 1.5 s and 3 s) the text is read again from
 // the loudest meter once per hold time and stays that long, so it can be read; a level of 0.999
 // or more shows at once. Off, Manual and no hold-mode parameter change the text only at such
-// levels and on a double click, which shows the loudest meter now. Message thread only.
+// levels and on a double click, which shows the loudest meter now. With "hold-highest" a hold
+// shows the loudest level since the last reading, and a sound ends an "-inf" at once, so a
+// short gap in the levels (the host pausing while the editor is laid out anew) never holds
+// "-inf" over a sounding meter. Message thread only.
 class VuMeterPeakDisplay : public DeclarativeUI::SmartComponent,
                            public DeclarativeUI::IViewControlled,
                            public SliderTimer
@@ -33,6 +36,7 @@ public:
     };
     static constexpr int kShortHoldMs = 1500;
     static constexpr int kLongHoldMs = 3000;
+    static constexpr const char* kHoldHighestAttribute = "hold-highest";
 
     // Binds every id of the list; the hold-mode id (-1: none) is the list's last.
     VuMeterPeakDisplay(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
@@ -53,6 +57,8 @@ public:
 
     void SetHoldTime(int ms) { mHoldTime = ms; }
     void SetDisplayDb(bool on) { mDisplayDb = on; }
+    void SetHoldHighest(bool on) { mHoldHighest = on; }
+    bool GetHoldHighest() const { return mHoldHighest; }
     int GetHoldTime() const { return mHoldTime; }
     bool IsHoldOn() const { return mHoldOn; }
     bool GetDisplayDb() const { return mDisplayDb; }
@@ -62,12 +68,18 @@ public:
     const std::string& GetShownText() const { return mShownText; }
 
 private:
+    float LoudestMeter();
+    void ShowPeak(float peak);
+
     int32_t mHoldModeParam;
     bool mHoldOn = false;
     bool mHoldModeRead = false;
     int mHoldTime = 1500;
     float mPeak = 0.0f;
     bool mDisplayDb = true;
+    bool mHoldHighest = false;
+    // With mHoldHighest: the loudest meter level since the text last changed.
+    float mHighest = 0.0f;
     std::vector<int32_t> mMeterParams;
     std::string mShownText;
 };
