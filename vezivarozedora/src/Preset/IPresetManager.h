@@ -267,8 +267,10 @@ public:
     // are told the manager changed. False when the write fails.
     bool SavePresetOfSlot(const PresetData& record, uint32_t part, bool asGiven, bool notify);
     // Writes imported presets into the library; a pack or preset name already taken gets the
-    // first free numeric suffix.
-    void AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions);
+    // first free numeric suffix. A preset that cannot be written (a full disk, a folder that
+    // cannot be made) is logged and the others still go in; false when any was not written,
+    // so that an import never passes for done while presets were lost.
+    bool AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions);
     // A bundle of the presets; the current preset goes with its live values.
     bool ExportPresets(const std::string& destination, std::vector<PresetData> presets);
     bool PresetFileExists(const PresetDataId& id);
