@@ -163,10 +163,12 @@ public:
     // Relinks an imported preset's sample records to the bundle's files and turns the files'
     // paths into their targets under the samples folder.
     virtual void ImportSamplesFromArchive(PresetData&, std::vector<FileToImport>&) {}
-    // A SysEx dump's presets, converted into records; no converter here, so nothing is added.
-    virtual bool HasSysexConverter() { return false; }
-    virtual void ImportSysex(const std::string& /*path*/, std::vector<PresetData>& /*records*/,
-                             const std::string& /*fileName*/) {}
+    // The presets of SysEx dumps (files), converted into records filed under folder and
+    // appended to destination, through the controller's SysEx reader; this instrument has
+    // none, so nothing is added.
+    virtual bool HasSysExReader() { return false; }
+    virtual void ImportSysExPresets(std::vector<PresetData>& /*destination*/, const std::vector<std::string>& /*files*/,
+                                    const std::string& /*folder*/) {}
     // The folder imported sample files may be written under; "" admits none.
     virtual std::string GetSamplesImportFolder() const { return {}; }
     // Reads a bundle's presets after the records in the list, writing their sample files under
@@ -184,6 +186,12 @@ public:
     virtual bool IsUndoTransactionOpen() { return false; }
     virtual void CloseUndoTransaction() {}
     virtual void BeginPresetUndo(int32_t) {}
+    // The reserved parameters of the hardware browse mode and the mapping page's tab; nothing
+    // (and 0) without a controller that has them.
+    virtual void SetHardwareFilterMode(float) {}
+    virtual void SetHardwareFilterDisplay(float) {}
+    virtual void SetMapControllerTab(float) {}
+    virtual float GetMapControllerTab() { return 0.0f; }
     // The two lines of a hardware controller's display (upper, lower; the lower one starred),
     // while browsing or not; no controller display here.
     virtual void ShowHardwareDisplayText(const std::string&, const std::string&, bool, bool) {}

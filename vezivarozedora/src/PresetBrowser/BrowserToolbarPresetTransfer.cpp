@@ -187,7 +187,7 @@ void BrowserToolbarPreset::Import(const std::string& pattern)
         return;
     std::string patterns = pattern + ";*" + ".tnplaylist" + ";" + "*" + Project::ProjectManager::kExtension + ";*" +
                            Project::ProjectManager::kImportExtension;
-    if (mPresetManager->HasSysexConverter())
+    if (mPresetManager->HasSysExReader())
         patterns += ";*.syx";
     ShowProgress("Import", "Importing, please wait . . .");
     mOpenChooser("Import", mLastFolder, patterns,
@@ -228,7 +228,7 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
             if (chosen.existsAsFile())
             {
                 mPresetManager->AddUsageText("Preset", "Import Sysex", fileName, 1);
-                mPresetManager->ImportSysex(path, records, fileName);
+                mPresetManager->ImportSysExPresets(records, {path}, fileName);
             }
             if (records.empty())
             {
