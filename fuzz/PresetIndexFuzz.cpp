@@ -5,6 +5,7 @@
 
 #include "basictools/pathutils.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/Preset/PresetFileReader.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
 
@@ -32,6 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     PresetBrowser::PresetBrowserController& controller = Controller();
     const std::string file = SolvaneFuzz::FuzzFolder("index") + "/User/Bank/preset";
     SolvaneFuzz::WriteInput(file, data, size);
+    // Each input on its own: a file refused for an earlier input is not remembered here.
+    Preset::PresetFileReader::ForgetAll();
     PresetData record;
     if (!PresetData::ReadPresetFile(file, record, 0))
         return 0;

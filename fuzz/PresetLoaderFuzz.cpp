@@ -3,6 +3,7 @@
 // loader without a pending preset once the load is done. The first two bytes choose the slot and
 // the instrument the browser shows; the rest is the file.
 #include "vezivarozedora/src/Preset/IPresetManager.h"
+#include "vezivarozedora/src/Preset/PresetFileReader.h"
 #include "vezivarozedora/src/Preset/PresetLoader.h"
 
 #include <cstddef>
@@ -48,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream file(FilePath(), std::ios::binary | std::ios::trunc);
         file.write(reinterpret_cast<const char*>(data + 2), static_cast<std::streamsize>(size - 2));
     }
+    // Each input on its own: a file refused for an earlier input is not remembered here.
+    Preset::PresetFileReader::ForgetAll();
     NullManager manager;
     PresetBrowser::PresetLoader& loader = manager.GetPresetLoader();
     const int code = loader.InitPresetToLoad(slot, FilePath(), shown, PresetData::kCheckLocation, false);

@@ -371,7 +371,7 @@ TEST_F(PresetManagerBase, ImportRenamesTakenPacksAndNames)
             presets.back().mId.mIsFactory = false;
             presets.back().mValues["Cutoff"] = 0.125f;
         }
-        manager.AddPresetsToDataBase(presets, true);
+        EXPECT_TRUE(manager.AddPresetsToDataBase(presets, true));
 
         std::vector<std::string> expectedFiles;
         for (const auto& [pack, name] : c.expected)
@@ -396,7 +396,7 @@ TEST_F(PresetManagerBase, ImportKeepsVersionsOnRequestAndGoesOnAfterAFailure)
     PresetData other = Named("Bank", "Bass", 16); // another instrument's folder
     other.mId.mVersion = "2.0";
     SolvaneTest::LogCapture log;
-    manager.AddPresetsToDataBase({broken, other}, true);
+    EXPECT_FALSE(manager.AddPresetsToDataBase({broken, other}, true)) << "a preset was lost: no success";
     EXPECT_EQ(log.Count("preset", CLog::kError, "Import : could not save to file "), 1);
     auto files = FilesUnder(temp.Path());
     files.erase(std::remove(files.begin(), files.end(), kInstrumentFolder), files.end());

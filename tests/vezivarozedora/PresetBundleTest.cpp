@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -402,10 +404,16 @@ std::atomic<bool> gWatching{false};
 std::atomic<int64_t> gLive{0};
 std::atomic<int64_t> gPeak{0};
 
+// Allocations of at least gLargeAt bytes while watched: whole members.
+std::atomic<size_t> gLargeAt{SIZE_MAX};
+std::atomic<int> gLarge{0};
+
 void OnMalloc(const volatile void*, size_t size)
 {
     if (!gWatching.load(std::memory_order_relaxed))
         return;
+    if (size >= gLargeAt.load(std::memory_order_relaxed))
+        gLarge.fetch_add(1);
     const int64_t now = gLive.fetch_add(static_cast<int64_t>(size)) + static_cast<int64_t>(size);
     int64_t peak = gPeak.load();
     while (now > peak && !gPeak.compare_exchange_weak(peak, now))
@@ -418,6 +426,13 @@ void OnFree(const volatile void* pointer)
     if (pointer != nullptr && gWatching.load(std::memory_order_relaxed))
         gLive.fetch_sub(static_cast<int64_t>(__sanitizer_get_allocated_size(pointer)));
 }
+
+// Once per process: each installation would call the hooks once more per allocation.
+bool HooksInstalled()
+{
+    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
+    return installed;
+}
 }
 
 // A bundle is read one member at a time: four members of 64 MiB each (256 MiB in all, within
@@ -427,8 +442,7 @@ TEST(PresetBundle, AnImportHoldsOneMemberAtATime)
     SolvaneTest::TempDir temp;
     constexpr uint32_t kMember = 64u << 20;
     SolvaneTest::WriteBytes(temp / "big.tnbundle", DeflatedZerosBundle(4, kMember));
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(OnMalloc, OnFree) != 0;
-    ASSERT_TRUE(installed);
+    ASSERT_TRUE(HooksInstalled());
     std::vector<PresetData> records;
     gLive = 0;
     gPeak = 0;
@@ -444,4 +458,115 @@ TEST(PresetBundle, AnImportHoldsOneMemberAtATime)
     EXPECT_LT(gPeak.load(), int64_t{3} * kMember) << "peak heap " << (gPeak.load() >> 20) << " MiB";
     RecordProperty("peak_heap_mib", static_cast<int>(gPeak.load() >> 20));
 }
+
+// A bundle of a few MB whose eight members declare 127 MiB each is no bundle of presets: it is
+// refused from its directory, and nothing of it is inflated.
+TEST(PresetBundle, AMemberLargerThanAPresetWithItsSamplesRefusesTheBundleUninflated)
+{
+    SolvaneTest::TempDir temp;
+    constexpr uint32_t kMember = 127u << 20;
+    SolvaneTest::WriteBytes(temp / "bomb.tnbundle", DeflatedZerosBundle(8, kMember));
+    ASSERT_TRUE(HooksInstalled());
+    std::vector<PresetData> records;
+    SolvaneTest::LogCapture log;
+    gLive = 0;
+    gPeak = 0;
+    gWatching = true;
+    EXPECT_FALSE(Import((temp / "bomb.tnbundle").string(), records, {}, (temp / "samples").string()));
+    gWatching = false;
+    EXPECT_TRUE(records.empty());
+    EXPECT_FALSE(fs::exists(temp / "samples"));
+    EXPECT_EQ(log.Count("preset", CLog::kError,
+                        "would take 133169152 bytes once inflated, more than the " +
+                            std::to_string(kMaxPresetMemberBytes) + " such a file may take"),
+              1)
+        << log.Console();
+    EXPECT_LT(gPeak.load(), int64_t{8} << 20) << "peak heap " << (gPeak.load() >> 20) << " MiB";
+}
+
+// Each member is inflated once, however many presets and samples the bundle carries; the
+// samples still arrive whole.
+TEST(PresetBundle, EachMemberIsInflatedOnce)
+{
+    SolvaneTest::TempDir temp;
+    const fs::path samples = temp / "samples";
+    std::map<std::string, std::string> members;
+    std::map<std::string, std::string> expected;
+    for (const char* name : {"One", "Two", "Three"})
+    {
+        const std::string sample(6u << 20, name[1]);
+        const std::string path = std::string("User/Pads/") + name + ".wav";
+        members[std::string("Solvane V3/User/Pads/") + name] = Archive(Preset("Pads", name, 0.0f), {{path, sample}});
+        expected[path] = sample;
+    }
+    size_t smallest = SIZE_MAX;
+    for (const auto& [name, content] : members)
+        smallest = std::min(smallest, content.size());
+    SolvaneTest::WriteBytes(temp / "pads.tnbundle", ZipBytes(members));
+    ASSERT_TRUE(HooksInstalled());
+    std::vector<PresetData> records;
+    gLargeAt = smallest;
+    gLarge = 0;
+    gWatching = true;
+    const bool imported = Import((temp / "pads.tnbundle").string(), records, {}, samples.string());
+    gWatching = false;
+    gLargeAt = SIZE_MAX;
+    EXPECT_TRUE(imported);
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(Snapshot(samples), expected);
+    // Per member: the inflated bytes and the stream the archive reads them through.
+    EXPECT_LE(gLarge.load(), 2 * 3) << "allocations as large as a member";
+}
 #endif
+
+// A member whose bytes do not match its checksum refuses the whole bundle, also when it comes
+// after members whose presets and samples were fine: nothing is handed back, no sample written.
+TEST(PresetBundle, ADamagedMemberRefusesTheBundleBeforeAnySampleIsWritten)
+{
+    SolvaneTest::TempDir temp;
+    PresetData damaged = Preset("Pads", "B", 0.0f);
+    damaged.mId.mComment = "MARKER-OF-THE-DAMAGED-MEMBER";
+    std::string bytes = ZipBytes({{"Solvane V3/User/Pads/A", Archive(Preset("Pads", "A", 0.0f), {{"User/Pads/a.wav", "aaaa"}})},
+                                  {"Solvane V3/User/Pads/B", Archive(damaged)}});
+    const std::size_t at = bytes.find("MARKER-OF-THE-DAMAGED-MEMBER");
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] = 'm';
+    SolvaneTest::WriteBytes(temp / "pads.tnbundle", bytes);
+    SolvaneTest::LogCapture log;
+    std::vector<PresetData> records(1);
+    EXPECT_FALSE(Import((temp / "pads.tnbundle").string(), records, {}, (temp / "samples").string()));
+    EXPECT_EQ(records.size(), 1u) << "the records already there only";
+    EXPECT_FALSE(fs::exists(temp / "samples"));
+    EXPECT_EQ(log.Count("preset", CLog::kError, "With error : incorrect crc32 for Solvane V3/User/Pads/B"), 1)
+        << log.Console();
+}
+
+// A member within the cap whose preset alone takes more than a preset file may hold, or whose
+// samples take more than a preset's samples may, is refused; the other members still come in.
+TEST(PresetBundle, APresetOrItsSamplesAboveTheirCapsAreRefused)
+{
+    SolvaneTest::TempDir temp;
+    PresetData large = Preset("Big", "Large", 0.0f);
+    large.mStringValues["blob"] = std::string(PresetData::kMaxFileBytes, 'x');
+    const std::map<std::string, std::string> members = {
+        {"Solvane V3/User/Big/Large", Archive(large)},
+        {"Solvane V3/User/Big/Loud", Archive(Preset("Big", "Loud", 0.0f),
+                                             {{"User/Big/a.wav", std::string(kMaxSampleFileBytes / 2 + 1, 'a')},
+                                              {"User/Big/b.wav", std::string(kMaxSampleFileBytes / 2, 'b')}})},
+        {"Solvane V3/User/Big/Small", Archive(Preset("Big", "Small", 0.0f))},
+    };
+    SolvaneTest::WriteBytes(temp / "big.tnbundle", ZipBytes(members));
+    SolvaneTest::LogCapture log;
+    std::vector<PresetData> records;
+    EXPECT_FALSE(Import((temp / "big.tnbundle").string(), records, {}, (temp / "samples").string()));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].mId.mName, "Small");
+    EXPECT_FALSE(fs::exists(temp / "samples"));
+    EXPECT_EQ(log.Count("preset", CLog::kError, "Couldn't import file: Solvane V3/User/Big/Large With error : the preset takes "), 1)
+        << log.Console();
+    EXPECT_EQ(log.Count("preset", CLog::kError,
+                        "Couldn't import file: Solvane V3/User/Big/Loud With error : the preset's samples take " +
+                            std::to_string(kMaxSampleFileBytes + 1) + " bytes"),
+              1)
+        << log.Console();
+}

@@ -6,10 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <future>
 #include <limits>
 #include <sstream>
 #include <string>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using Velmora::VeziVarozedOra::GetPresetsFolder;
 using Velmora::VeziVarozedOra::PresetData;
@@ -44,6 +52,35 @@ struct Tree
         return base + "/" + origin + "/" + pack + "/" + name;
     }
 };
+
+// Bytes this process has read through read() and its kin so far.
+uint64_t BytesReadSoFar()
+{
+    std::ifstream io("/proc/self/io");
+    std::string key;
+    uint64_t value = 0;
+    while (io >> key >> value)
+        if (key == "rchar:")
+            return value;
+    return 0;
+}
+
+// Runs the read on a thread of its own; a read still waiting after 10 s fails the test, and the
+// FIFO it waits on, if any, is then opened for writing so that the read ends.
+bool ReadsWithoutWaiting(const std::function<bool()>& read, const fs::path& fifo = {})
+{
+    std::future<bool> done = std::async(std::launch::async, read);
+    if (done.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+        return done.get(), true;
+    if (!fifo.empty())
+    {
+        const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (writer >= 0)
+            ::close(writer);
+    }
+    done.wait();
+    return false;
+}
 
 std::size_t FilesUnder(const fs::path& folder)
 {
@@ -232,4 +269,114 @@ TEST(PresetFile, WholeFileReads)
     EXPECT_EQ(ReadWholeFile(in), big);
     std::istringstream empty("");
     EXPECT_EQ(ReadWholeFile(empty), "");
+}
+
+// What sits in a preset's place is read only when it is a regular file no larger than a preset
+// may be: anything else is refused before it is opened for a read that could wait or grow.
+TEST(PresetFile, OnlyRegularFilesWithinTheCapAreRead)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\npreset error\n");
+    Tree tree;
+    const fs::path pack = tree.Path("User", "Odd", "");
+    fs::create_directories(pack);
+    const fs::path fifo = pack / "Pipe";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink(fifo, pack / "PipeLink");
+    fs::create_symlink("/dev/zero", pack / "Zero");
+    fs::create_directories(pack / "Folder");
+    // A valid preset padded to exactly the cap is read; one byte more is not.
+    const std::string valid = SolvaneTest::ArchiveText(UserPreset("Odd", "AtCap"));
+    SolvaneTest::WriteBytes(pack / "AtCap", valid + std::string(PresetData::kMaxFileBytes - valid.size(), ' '));
+    SolvaneTest::WriteBytes(pack / "OverCap", valid + std::string(PresetData::kMaxFileBytes + 1 - valid.size(), ' '));
+
+    struct Case
+    {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"Pipe", "a FIFO"},
+        {"PipeLink", "a FIFO"},
+        {"Zero", "a device"},
+        {"Folder", "a folder"},
+        {"OverCap", "16777217 bytes, more than the 16777216 a preset file may hold"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = (pack / c.name).string();
+        const uint64_t before = BytesReadSoFar();
+        PresetData record;
+        PresetDataId id;
+        bool read = true;
+        bool idRead = true;
+        ASSERT_TRUE(ReadsWithoutWaiting([&] { return read = PresetData::ReadPresetFile(path, record, 3); }, fifo));
+        ASSERT_TRUE(ReadsWithoutWaiting([&] { return idRead = PresetData::ReadPresetId(path, id); }, fifo));
+        EXPECT_FALSE(read);
+        EXPECT_FALSE(idRead);
+        EXPECT_LT(BytesReadSoFar() - before, uint64_t{1} << 20) << "refused unread";
+        EXPECT_EQ(log.Count("preset", CLog::kError,
+                            "Invalid preset : could not read data " + path + " with error : " + c.reason),
+                  1)
+            << log.Console();
+    }
+    PresetData atCap;
+    EXPECT_TRUE(PresetData::ReadPresetFile((pack / "AtCap").string(), atCap, 0));
+    EXPECT_EQ(atCap.mValues, UserPreset("Odd", "AtCap").mValues);
+}
+
+// A factory preset whose liked-flag side file is a FIFO is read with the flag of its own file.
+TEST(PresetFile, ASideFileThatIsNoFileIsPassedOver)
+{
+    Tree tree;
+    PresetData factory = UserPreset("Bank", "Keys");
+    factory.mId.mIsFactory = true;
+    factory.mId.mIsFavorite = true;
+    const std::string path = tree.Path("Factory", "Bank", "Keys");
+    ASSERT_TRUE(PresetData::WritePresetFile(path, factory));
+    const fs::path side = PresetData::GetInfoFilePath(path);
+    fs::create_directories(side.parent_path());
+    ASSERT_EQ(::mkfifo(side.c_str(), 0644), 0);
+    PresetData read;
+    bool ok = false;
+    ASSERT_TRUE(ReadsWithoutWaiting([&] { return ok = PresetData::ReadPresetFile(path, read, 0); }, side));
+    EXPECT_TRUE(ok);
+    EXPECT_TRUE(read.mId.mIsFavorite);
+}
+
+// Scan, browser and loader each ask for a preset: a damaged one is read by the first of them
+// only, and again once it has changed.
+TEST(PresetFile, ADamagedFileIsReadOnceUntilItChanges)
+{
+    SolvaneTest::LogCapture log("LogInRelease 1\npreset info\n");
+    Tree tree;
+    const std::string path = tree.Path("User", "Mine", "Damaged");
+    const std::string junk = "22 serialization::archive 18 " + std::string(2 << 20, '7');
+    SolvaneTest::WriteBytes(path, junk);
+    const std::string refused = "Invalid preset : could not read data " + path;
+
+    uint64_t before = BytesReadSoFar();
+    PresetData record;
+    EXPECT_FALSE(PresetData::ReadPresetFile(path, record, 3));
+    EXPECT_GE(BytesReadSoFar() - before, junk.size()) << "read the first time";
+    EXPECT_EQ(log.Count("preset", CLog::kError, refused), 1);
+
+    before = BytesReadSoFar();
+    PresetDataId id;
+    EXPECT_FALSE(PresetData::ReadPresetFile(path, record, 3));
+    EXPECT_FALSE(PresetData::ReadPresetId(path, id));
+    EXPECT_FALSE(PresetData::ReadPresetId(path, id, false));
+    EXPECT_LT(BytesReadSoFar() - before, uint64_t{64} << 10) << "not read again";
+    EXPECT_EQ(log.Count("preset", CLog::kError, refused), 1) << "said once";
+    EXPECT_EQ(log.Count("preset", CLog::kInfo, "Invalid preset : refused before, not read again " + path), 3);
+
+    // Rewritten in place with other bytes, or saved over: read again.
+    SolvaneTest::WriteBytes(path, junk + "7");
+    before = BytesReadSoFar();
+    EXPECT_FALSE(PresetData::ReadPresetId(path, id));
+    EXPECT_GE(BytesReadSoFar() - before, junk.size());
+    PresetData good = UserPreset("Mine", "Damaged");
+    ASSERT_TRUE(PresetData::WritePresetFile(path, good));
+    EXPECT_TRUE(PresetData::ReadPresetFile(path, record, 0));
+    EXPECT_EQ(record.mValues, good.mValues);
 }

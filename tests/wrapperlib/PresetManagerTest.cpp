@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,28 @@ TEST(PresetManager, AnEditMakesASingleLibraryPresetMultiPart)
             EXPECT_TRUE(presets.IsCurrentPresetModified()) << c.mName;
         });
     }
+}
+
+// The part the editor shows is the part the macros edit; the whole preset ends a mapping under
+// way, a part keeps it.
+TEST(PresetManager, TheSelectedPartIsTheMacrosPartAndTheWholePresetEndsAMapping)
+{
+    ControllerRig rig({}, true);
+    ASSERT_TRUE(rig.Ready());
+    PresetManager& presets = Presets(rig);
+    Velmora::WrapperLib::ParamMappingMgr* mappings = rig.Controller().GetParamMappingMgr();
+    ASSERT_NE(mappings, nullptr);
+    rig.OnMessageThread([&] {
+        mappings->SetMappingInProgress(true);
+        ASSERT_TRUE(mappings->IsMappingInProgress());
+        presets.SetSelectedPart(2);
+        EXPECT_EQ(presets.GetSelectedPart(), 2u);
+        EXPECT_EQ(mappings->GetEditedPartSeen(), 2u);
+        EXPECT_TRUE(mappings->IsMappingInProgress());
+        presets.SetSelectedPart(0);
+        EXPECT_EQ(mappings->GetEditedPartSeen(), 0u);
+        EXPECT_FALSE(mappings->IsMappingInProgress());
+    });
 }
 
 TEST(PresetManager, ADisplayNameLeadsToItsParameter)

@@ -1343,6 +1343,15 @@ TEST(BrowserToolbarPreset, TheImportGoesByTheFilesExtension)
     EXPECT_EQ(t.Message().GetMessage(), "Presets imported successfully.");
     EXPECT_EQ(t.Controller().GetPacksController().GetSelectedValues(), (std::set<std::string>{"Pads_1"}));
     EXPECT_TRUE(std::filesystem::exists(t.FileOf("User", "Pads_1", "Warm")));
+    // A third time it would be "Pads_2": with a file where that folder goes, as on a full disk,
+    // nothing is saved and the import says it failed.
+    const std::filesystem::path blocked = std::filesystem::path(t.FileOf("User", "Pads_2", "Warm")).parent_path();
+    SolvaneTest::WriteBytes(blocked, "in the way");
+    t.Bar().Import(t.Bar().GetPresetFileFilter());
+    EXPECT_EQ(t.Message().GetTitle(), "Error");
+    EXPECT_EQ(t.Message().GetMessage(), "An error occured while importing " + (folder / "pads.bank").string());
+    EXPECT_EQ(SolvaneTest::ReadBytes(blocked), "in the way");
+    std::filesystem::remove(blocked);
 
     // Each of these ends with its own message and no success.
     const auto files = [&] { return t.rig.Files(); };

@@ -127,6 +127,10 @@ TEST(PresetPopupMenu, ThePackMenuOffersTheCurrentInstrumentsBanksAndLeavesOutEmp
     // The browser's results would fill every bank's types menu.
     menu.SetIncludeBrowserResults(false);
     EXPECT_EQ(menu.ShowPopupMenu(PresetPopupMenu::kPackMenu, false), -1) << "built, not shown";
+    EXPECT_FALSE(menu.GetMenu().FindSubMenu("Bank 000")->mTicked) << "a new menu has chosen nothing";
+    // Its owner starts it from the current preset.
+    menu.SetSelectedPreset(rig.manager.GetCurrentPreset().mId, 0);
+    EXPECT_EQ(menu.ShowPopupMenu(PresetPopupMenu::kPackMenu, false), -1);
     EXPECT_EQ(menu.GetInstrumentFilter(), 6);
     EXPECT_EQ(menu.GetPresetModeFilter(), 2);
     // "Ghost" has no preset: its types menu is empty, so the bank is left out; "Layers" holds only
@@ -373,6 +377,29 @@ TEST(PresetLoader, TheModeTextsAndFlagsAreReadExactly)
     w.mBuilder.mPresetManager = &manager;
     EXPECT_FALSE(w.Build(LoaderElement("Loader", "display-multi-child=\"yes\"")));
     EXPECT_NE(w.mBuilder.GetErrorText().find("display-multi-child"), std::string::npos) << w.mBuilder.GetErrorText();
+}
+
+// A loader's menu starts from no preset and its field from the document's text; with our
+// "show-current-preset" both start from the current preset.
+TEST(PresetLoader, TheCurrentPresetIsNamedFromTheStartOnlyWhenAsked)
+{
+    WidgetManager manager;
+    manager.GetCurrentPreset().mId.mName = "Warm Pad";
+    manager.GetCurrentPreset().mId.mPack = "Pads";
+    SolvaneTest::BuiltWidgets w;
+    w.mBuilder.mPresetManager = &manager;
+    ASSERT_TRUE(w.Build(LoaderElement("Plain", "") + LoaderElement("Current", "show-current-preset=\"1\"", 30) +
+                        LoaderElement("Nameless", "show-current-preset=\"1\" display-preset-name=\"0\"", 60)))
+        << w.mBuilder.GetErrorText();
+    const PresetLoaderComponent& plain = *w.Get<PresetLoaderComponent>("Plain");
+    const PresetLoaderComponent& current = *w.Get<PresetLoaderComponent>("Current");
+    const PresetLoaderComponent& nameless = *w.Get<PresetLoaderComponent>("Nameless");
+    EXPECT_EQ(plain.GetText(), "");
+    EXPECT_EQ(plain.GetPopupMenu().GetSelectedPreset(), PresetDataId());
+    EXPECT_EQ(current.GetText(), "Warm Pad");
+    EXPECT_EQ(current.GetPopupMenu().GetSelectedPreset().mPack, "Pads");
+    EXPECT_EQ(nameless.GetText(), "");
+    EXPECT_EQ(nameless.GetPopupMenu().GetSelectedPreset().mName, "Warm Pad");
 }
 
 TEST(PresetLoader, TheNameTakesTheModifiedMarkOnceAndHoveringNamesThePart)

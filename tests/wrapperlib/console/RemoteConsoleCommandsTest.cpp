@@ -22,6 +22,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -347,6 +348,17 @@ TEST(ConsoleImport, ABundlesPresetsReachFolderAndDatabaseAndAreListedAfterAResta
             EXPECT_EQ(files[0].first.rfind(presetsFolder, 0), 0u) << files[0].first;
             EXPECT_TRUE(fs::is_regular_file(files[0].first)) << files[0].first;
         }
+        // Imported again, the bank comes in as "Console Pads_1"; with a file where its folder
+        // would go, as a full disk, no preset is saved and the import says so.
+        const fs::path blocked = fs::path(importer.Find("Console Pad A").at(0).first).parent_path().parent_path() /
+                                 "Console Pads_1";
+        written.push_back(blocked);
+        std::ofstream(blocked) << "in the way";
+        EXPECT_EQ(importer.Execute("import \"" + bundle.string() + "\""),
+                  "Error: An error occured while importing " + bundle.string());
+        EXPECT_EQ(importer.Find("Console Pad A").size(), 1u) << "nothing listed for what was not saved";
+        std::ifstream left(blocked);
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(left), {}), "in the way") << "what was there stays";
     }
     // A new instance over the same folder and database lists and loads them.
     LibraryRig restarted(database);

@@ -509,10 +509,10 @@ bool IPresetManager::SavePresetFileAndUpdatePresetList(const PresetData& record,
     return true;
 }
 
-void IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions)
+bool IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions)
 {
     if (presets.empty())
-        return;
+        return true;
     std::string pack = presets.front().mId.mPack;
     if (mLibrary)
     {
@@ -528,6 +528,7 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool 
             break;
         }
     }
+    bool allSaved = true;
     for (PresetData& preset : presets)
     {
         preset.mId.mPack = pack;
@@ -542,11 +543,15 @@ void IPresetManager::AddPresetsToDataBase(std::vector<PresetData> presets, bool 
         preset.mId.mIsFactory = false;
         mDeferBrowserRefresh = true;
         if (!SavePresetFileAndUpdatePresetList(preset, 0, keepVersions, false))
+        {
             VELMORA_LOG(kChannel, CLog::kError, "Import : could not save to file ", preset.mId.ToDebugString());
+            allSaved = false;
+        }
     }
     mDeferBrowserRefresh = false;
     if (mLibrary)
         mLibrary->Refilter(true);
+    return allSaved;
 }
 
 bool IPresetManager::ExportPresets(const std::string& destination, std::vector<PresetData> presets)

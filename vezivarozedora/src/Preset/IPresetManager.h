@@ -166,10 +166,12 @@ public:
     // Relinks an imported preset's sample records to the bundle's files and turns the files'
     // paths into their targets under the samples folder.
     virtual void ImportSamplesFromArchive(PresetData&, std::vector<FileToImport>&) {}
-    // A SysEx dump's presets, converted into records; no converter here, so nothing is added.
-    virtual bool HasSysexConverter() { return false; }
-    virtual void ImportSysex(const std::string& /*path*/, std::vector<PresetData>& /*records*/,
-                             const std::string& /*fileName*/) {}
+    // The presets of SysEx dumps (files), converted into records filed under folder and
+    // appended to destination, through the controller's SysEx reader; this instrument has
+    // none, so nothing is added.
+    virtual bool HasSysExReader() { return false; }
+    virtual void ImportSysExPresets(std::vector<PresetData>& /*destination*/, const std::vector<std::string>& /*files*/,
+                                    const std::string& /*folder*/) {}
     // The folder imported sample files may be written under; "" admits none.
     virtual std::string GetSamplesImportFolder() const { return {}; }
     // Reads a bundle's presets after the records in the list, writing their sample files under
@@ -187,6 +189,12 @@ public:
     virtual bool IsUndoTransactionOpen() { return false; }
     virtual void CloseUndoTransaction() {}
     virtual void BeginPresetUndo(int32_t) {}
+    // The reserved parameters of the hardware browse mode and the mapping page's tab; nothing
+    // (and 0) without a controller that has them.
+    virtual void SetHardwareFilterMode(float) {}
+    virtual void SetHardwareFilterDisplay(float) {}
+    virtual void SetMapControllerTab(float) {}
+    virtual float GetMapControllerTab() { return 0.0f; }
     // The two lines of a hardware controller's display (upper, lower; the lower one starred),
     // while browsing or not; no controller display here.
     virtual void ShowHardwareDisplayText(const std::string&, const std::string&, bool, bool) {}
@@ -270,8 +278,10 @@ public:
     // are told the manager changed. False when the write fails.
     bool SavePresetOfSlot(const PresetData& record, uint32_t part, bool asGiven, bool notify);
     // Writes imported presets into the library; a pack or preset name already taken gets the
-    // first free numeric suffix.
-    void AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions);
+    // first free numeric suffix. A preset that cannot be written (a full disk, a folder that
+    // cannot be made) is logged and the others still go in; false when any was not written,
+    // so that an import never passes for done while presets were lost.
+    bool AddPresetsToDataBase(std::vector<PresetData> presets, bool keepVersions);
     // A bundle of the presets; the current preset goes with its live values.
     bool ExportPresets(const std::string& destination, std::vector<PresetData> presets);
     bool PresetFileExists(const PresetDataId& id);

@@ -13,6 +13,9 @@
 #include <boost/serialization/vector.hpp>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <set>
@@ -176,6 +179,14 @@ bool Export(const std::string& destination, std::size_t count, const ExportSourc
             std::stringstream content;
             PresetData::WriteToStream(content, *record);
             AddFilesToStream(content, files);
+            // A member an import would refuse is not written.
+            if (const std::streamoff size = content.tellp(); size < 0 || uint64_t(size) > kMaxPresetMemberBytes)
+            {
+                VELMORA_LOG(kChannel, CLog::kError, "Couldn't export preset ", id.ToDebugString(), ": it takes ", size,
+                            " bytes with its samples, more than the ", kMaxPresetMemberBytes, " a bundle member may");
+                complete = false;
+                continue;
+            }
             content.seekg(0);
             complete = bundle.AddFile(entry, content) && complete;
         }
@@ -200,6 +211,129 @@ bool Export(const std::string& destination, std::size_t count, const ExportSourc
     return complete;
 }
 
+uint64_t PresetMemberCap(const std::string&)
+{
+    return kMaxPresetMemberBytes;
+}
+
+namespace
+{
+// The extra files of the members read so far, kept in an unnamed temporary file until every
+// member has been read, so that an import holds one member's bytes at a time.
+class ExtraFilesSpool
+{
+public:
+    struct Entry
+    {
+        std::string mPath;
+        long mOffset = 0;
+        std::size_t mSize = 0;
+    };
+
+    ExtraFilesSpool() = default;
+    ~ExtraFilesSpool()
+    {
+        if (mFile != nullptr)
+            std::fclose(mFile);
+    }
+    ExtraFilesSpool(const ExtraFilesSpool&) = delete;
+    ExtraFilesSpool& operator=(const ExtraFilesSpool&) = delete;
+
+    // Throws std::runtime_error when the temporary file cannot take the files.
+    std::vector<Entry> Keep(const std::vector<FileToImport>& files)
+    {
+        std::vector<Entry> kept;
+        if (files.empty())
+            return kept;
+        if (mFile == nullptr && (mFile = std::tmpfile()) == nullptr)
+            throw std::runtime_error(std::string("no temporary file for the samples: ") + std::strerror(errno));
+        for (const FileToImport& file : files)
+        {
+            if (std::fseek(mFile, 0, SEEK_END) != 0)
+                throw std::runtime_error("the samples' temporary file cannot be written");
+            const long offset = std::ftell(mFile);
+            if (offset < 0 || std::fwrite(file.mContent.data(), 1, file.mContent.size(), mFile) != file.mContent.size() ||
+                std::fflush(mFile) != 0)
+                throw std::runtime_error(std::string("the samples' temporary file cannot be written: ") +
+                                         std::strerror(errno));
+            kept.push_back({file.mPath, offset, file.mContent.size()});
+        }
+        return kept;
+    }
+
+    std::vector<FileToImport> Take(const std::vector<Entry>& kept)
+    {
+        std::vector<FileToImport> files;
+        for (const Entry& entry : kept)
+        {
+            FileToImport file{entry.mPath, std::string(entry.mSize, '\0')};
+            if (std::fseek(mFile, entry.mOffset, SEEK_SET) != 0 ||
+                std::fread(file.mContent.data(), 1, entry.mSize, mFile) != entry.mSize)
+                throw std::runtime_error("the samples' temporary file cannot be read back");
+            files.push_back(std::move(file));
+        }
+        return files;
+    }
+
+private:
+    std::FILE* mFile = nullptr;
+};
+
+// A member read and accepted: its record, and where its extra files wait.
+struct AcceptedMember
+{
+    std::string mName;
+    PresetData mRecord;
+    std::vector<ExtraFilesSpool::Entry> mFiles;
+};
+
+// One member's record and extra files, checked; throws what makes the member refused.
+void ReadPresetMember(const std::string& content, PresetData& record, std::vector<FileToImport>& files)
+{
+    std::istringstream stream(content);
+    {
+        // Reads the record only; the extra files' archive, if any, follows it.
+        Preset::PresetIArchive archive(stream, content.size());
+        archive >> record;
+    }
+    const std::streamoff at = stream.tellg();
+    if (at >= 0 && static_cast<uint64_t>(at) > PresetData::kMaxFileBytes)
+        throw std::runtime_error("the preset takes " + std::to_string(at) + " bytes, more than the " +
+                                 std::to_string(PresetData::kMaxFileBytes) + " a preset may");
+    record.mId.mPlaylistPreset = 0;
+    TrimTrailingSpaces(record.mId.mPack);
+    TrimTrailingSpaces(record.mId.mName);
+    if (record.mId.mPack.empty() && record.mId.mName.empty())
+        return;
+    // A hidden name is refused too: the scan never lists such a file, and our writers'
+    // temporaries are hidden files.
+    const auto hidden = [](const std::string& name) { return !name.empty() && name.front() == '.'; };
+    if (Preset::PresetPath::MakeSafeComponent(record.mId.mPack) != record.mId.mPack ||
+        Preset::PresetPath::MakeSafeComponent(record.mId.mName) != record.mId.mName || hidden(record.mId.mPack) ||
+        hidden(record.mId.mName))
+        throw std::runtime_error("the preset's pack or name cannot be a file name");
+    if (stream.good() && at >= 0 && content.size() - static_cast<std::size_t>(at) > 1)
+    {
+        try
+        {
+            Preset::PresetIArchive archive(stream, content.size() - static_cast<std::size_t>(at));
+            archive >> files;
+        }
+        catch (const std::exception& failure)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Failed to read additional files in imported archive. With error : ",
+                        failure.what());
+        }
+    }
+    uint64_t samples = 0;
+    for (const FileToImport& file : files)
+        samples += file.mContent.size();
+    if (samples > kMaxSampleFileBytes)
+        throw std::runtime_error("the preset's samples take " + std::to_string(samples) + " bytes, more than the " +
+                                 std::to_string(kMaxSampleFileBytes) + " they may");
+}
+}
+
 bool Import(const std::string& bundlePath, std::vector<PresetData>& records, const ImportCallback& callback,
             const std::string& extraFilesFolder)
 {
@@ -209,16 +343,16 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         VELMORA_LOG(kChannel, CLog::kError, "can only import regular files : ", bundlePath);
         return false;
     }
-    // Read member by member, so that only one is held at a time; all of them are checked first
-    // (inflated, their CRC compared, let go), so that a damaged bundle still gives nothing.
+    // The directory first: a member that declares more than a preset with its samples may take
+    // refuses the bundle before anything of it is inflated. Then every member is inflated once,
+    // in the order of their names, its record kept and its extra files set aside; a member that
+    // cannot be inflated (damaged, a checksum that does not match) refuses the whole bundle before
+    // any file is written.
     zip::ZipFile bundle;
     std::ifstream in(bundlePath, std::ios::binary);
     try
     {
-        bundle.OpenFrom(in, zip::ZipFile::kDefaultInflatedBudget,
-                        [](const std::string&) { return kMaxPresetMemberBytes; });
-        for (size_t i = 0; i < bundle.GetDirectory().size(); ++i)
-            bundle.ReadMember(in, i);
+        bundle.OpenFrom(in, zip::ZipFile::kDefaultInflatedBudget, PresetMemberCap);
     }
     catch (const std::exception& failure)
     {
@@ -226,7 +360,6 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         return false;
     }
     // Names first: a bundle with one hostile member is not a bundle to take anything from.
-    // Then the members in the order of their names.
     std::vector<size_t> order;
     for (size_t i = 0; i < bundle.GetDirectory().size(); ++i)
     {
@@ -243,8 +376,9 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         return bundle.GetDirectory()[a].mFileName < bundle.GetDirectory()[b].mFileName;
     });
 
-    records.reserve(records.size() + order.size());
     bool result = true;
+    ExtraFilesSpool spool;
+    std::vector<AcceptedMember> accepted;
     for (const size_t index : order)
     {
         const std::string& name = bundle.GetDirectory()[index].mFileName;
@@ -255,53 +389,29 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         }
         catch (const std::exception& failure)
         {
-            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(name), " With error : ", failure.what());
-            result = false;
-            continue;
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import bundle: ", bundlePath, " With error : ", failure.what());
+            return false;
         }
         try
         {
-            std::istringstream stream(content);
-            PresetData record;
-            {
-                // Reads the record only; the extra files' archive, if any, follows it.
-                Preset::PresetIArchive archive(stream, content.size());
-                archive >> record;
-            }
-            record.mId.mPlaylistPreset = 0;
-            TrimTrailingSpaces(record.mId.mPack);
-            TrimTrailingSpaces(record.mId.mName);
-            if (record.mId.mPack.empty() && record.mId.mName.empty())
-                continue;
-            // A hidden name is refused too: the scan never lists such a file, and our writers'
-            // temporaries are hidden files.
-            const auto hidden = [](const std::string& name) { return !name.empty() && name.front() == '.'; };
-            if (Preset::PresetPath::MakeSafeComponent(record.mId.mPack) != record.mId.mPack ||
-                Preset::PresetPath::MakeSafeComponent(record.mId.mName) != record.mId.mName ||
-                hidden(record.mId.mPack) || hidden(record.mId.mName))
-                throw std::runtime_error("the preset's pack or name cannot be a file name");
-
+            AcceptedMember member{name, PresetData(), {}};
             std::vector<FileToImport> files;
-            const std::streamoff at = stream.tellg();
-            if (stream.good() && at >= 0 && content.size() - static_cast<std::size_t>(at) > 1)
+            ReadPresetMember(content, member.mRecord, files);
+            content.clear();
+            content.shrink_to_fit();
+            if (member.mRecord.mId.mPack.empty() && member.mRecord.mId.mName.empty())
+                continue;
+            try
             {
-                try
-                {
-                    Preset::PresetIArchive archive(stream, content.size() - static_cast<std::size_t>(at));
-                    archive >> files;
-                }
-                catch (const std::exception& failure)
-                {
-                    VELMORA_LOG(kChannel, CLog::kError,
-                                "Failed to read additional files in imported archive. With error : ", failure.what());
-                }
+                member.mFiles = spool.Keep(files);
             }
-            if (callback)
-                callback(record, files);
-            for (const FileToImport& file : files)
-                result = RestoreAdditionalFile(file, extraFilesFolder) && result;
-            record.mId.NormalizeTypes();
-            records.push_back(record);
+            catch (const std::exception& failure)
+            {
+                VELMORA_LOG(kChannel, CLog::kError, "Couldn't import bundle: ", bundlePath, " With error : ",
+                            failure.what());
+                return false;
+            }
+            accepted.push_back(std::move(member));
         }
         catch (const std::exception& failure)
         {
@@ -311,6 +421,32 @@ bool Import(const std::string& bundlePath, std::vector<PresetData>& records, con
         catch (...)
         {
             VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(name));
+            result = false;
+        }
+    }
+
+    records.reserve(records.size() + accepted.size());
+    for (AcceptedMember& member : accepted)
+    {
+        try
+        {
+            std::vector<FileToImport> files = spool.Take(member.mFiles);
+            if (callback)
+                callback(member.mRecord, files);
+            for (const FileToImport& file : files)
+                result = RestoreAdditionalFile(file, extraFilesFolder) && result;
+            member.mRecord.mId.NormalizeTypes();
+            records.push_back(std::move(member.mRecord));
+        }
+        catch (const std::exception& failure)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(member.mName), " With error : ",
+                        failure.what());
+            result = false;
+        }
+        catch (...)
+        {
+            VELMORA_LOG(kChannel, CLog::kError, "Couldn't import file: ", Slashes(member.mName));
             result = false;
         }
     }

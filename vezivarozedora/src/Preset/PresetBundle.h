@@ -57,18 +57,24 @@ bool RestoreAdditionalFile(const FileToImport& file, const std::string& extraFil
 void AddFilesToStream(std::ostream& stream, const std::vector<FileToExport>& files);
 
 // Reads a bundle's presets, normalised, after the records already in the list, and writes
-// their extra files. Every member name is checked before anything is read or written: an
-// absolute name, a "..", "." or empty component, a backslash or a control character refuses
-// the whole bundle. Presets whose pack or name could not be one folder or file name are
+// their extra files. Every member name and declared size is checked before anything is read or
+// written: an absolute name, a "..", "." or empty component, a backslash or a control
+// character, or a member declaring more than kMaxPresetMemberBytes refuses the whole bundle.
+// Each member is then inflated once; one that is damaged refuses the whole bundle before any
+// extra file is written. Presets whose pack or name could not be one folder or file name are
 // refused. Extra files are written only inside extraFilesFolder (relative paths are taken
 // from there; an empty folder admits none). False when the bundle is not a regular file or is
 // damaged, or when anything was refused or failed.
 bool Import(const std::string& bundlePath, std::vector<PresetData>& records, const ImportCallback& callback,
             const std::string& extraFilesFolder);
 
-// The most one member may take once inflated, a preset with the samples it needs: a member that
-// declares more refuses the bundle before anything of it is inflated.
-constexpr uint64_t kMaxPresetMemberBytes = 128ull << 20;
+// What the samples of one preset may take together: as much as one sample of a playlist bundle.
+constexpr uint64_t kMaxSampleFileBytes = 64ull << 20;
+// The most one member may take once inflated: a preset (as much as a preset file may hold)
+// with the samples it needs.
+constexpr uint64_t kMaxPresetMemberBytes = PresetData::kMaxFileBytes + kMaxSampleFileBytes;
+// The cap the ZIP reader checks each member's declared size against.
+uint64_t PresetMemberCap(const std::string& memberName);
 
 // Imports a bundle into a presets folder: each preset is written to its file under the
 // instrument's folder, never over an existing file and never outside presetsFolder (links

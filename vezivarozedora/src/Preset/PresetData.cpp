@@ -6,6 +6,7 @@
 #include "basictools/SafeFile.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/Preset/PresetFileReader.h"
 #include "vezivarozedora/src/Preset/PresetIArchive.h"
 #include "vezivarozedora/src/Preset/PresetValueFixUps.h"
 
@@ -67,13 +68,43 @@ std::string ReadAll(std::istream& stream)
     return std::string(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
 }
 
-// Runs a read over the whole stream content with the guarded archive; archive errors become
+// A stream over bytes held elsewhere, with positions, so that an archive reads a file's
+// content in place instead of from a second copy.
+class BytesViewBuffer : public std::streambuf
+{
+public:
+    explicit BytesViewBuffer(const std::string& bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override
+    {
+        if ((which & std::ios_base::in) == 0)
+            return pos_type(off_type(-1));
+        const off_type size = egptr() - eback();
+        const off_type base = direction == std::ios_base::beg ? 0 : direction == std::ios_base::cur ? gptr() - eback() : size;
+        const off_type target = base + offset;
+        if (target < 0 || target > size)
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode which) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, which);
+    }
+};
+
+// Runs a read over the whole of the bytes with the guarded archive; archive errors become
 // runtime errors that say the archive was refused.
 template <typename Target>
-void ReadArchive(std::istream& stream, Target& target)
+void ReadArchiveBytes(const std::string& data, Target& target)
 {
-    const std::string data = ReadAll(stream);
-    std::istringstream input(data);
+    BytesViewBuffer buffer(data);
+    std::istream input(&buffer);
     try
     {
         Preset::PresetIArchive archive(input, data.size());
@@ -83,6 +114,35 @@ void ReadArchive(std::istream& stream, Target& target)
     {
         throw std::runtime_error(std::string("Invalid preset archive: ") + error.what());
     }
+}
+
+template <typename Target>
+void ReadArchive(std::istream& stream, Target& target)
+{
+    ReadArchiveBytes(ReadAll(stream), target);
+}
+
+// A preset file's content, or false after the log line that says why there is none.
+bool ReadPresetBytes(const std::string& path, std::string& bytes, Preset::PresetFileReader::Stamp& stamp)
+{
+    using Reader = Preset::PresetFileReader;
+    std::string reason;
+    switch (Reader::Read(path, PresetData::kMaxFileBytes, bytes, stamp, reason))
+    {
+    case Reader::Result::kRead:
+        return true;
+    case Reader::Result::kMissing:
+        VELMORA_LOG(kChannel, CLog::kError, "Could not read preset. File not found: ", path);
+        return false;
+    case Reader::Result::kRefusedBefore:
+        // Said once already; the scan, the browser and the loader all ask for the same file.
+        CLog::GetInstance()->Log(kChannel, CLog::kInfo, "Invalid preset : refused before, not read again ", path);
+        return false;
+    case Reader::Result::kRefused:
+        break;
+    }
+    VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path, " with error : ", reason);
+    return false;
 }
 }
 
@@ -194,19 +254,20 @@ void PresetDataFactoryModified::serialize(Archive& archive, unsigned)
 
 bool PresetData::ReadPresetFile(const std::string& path, PresetData& record, int flags)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
-    {
-        VELMORA_LOG(kChannel, CLog::kError, "Could not read preset. File not found: ", path);
+    std::string bytes;
+    Preset::PresetFileReader::Stamp stamp;
+    if (!ReadPresetBytes(path, bytes, stamp))
         return false;
-    }
+    bool archiveRead = false;
     try
     {
         PresetData read;
-        LoadFromStream(read, file);
-        file.close();
+        ReadArchiveBytes(bytes, read);
+        archiveRead = true;
+        bytes.clear();
+        bytes.shrink_to_fit();
         if ((flags & kCheckLocation) != 0)
-            CheckPresetDataAgainstFileSystem(path, read.mId);
+            RepairLocation(path, read.mId, &read);
         if (read.mId.mIsFactory)
             ReadInfoFile(path, read.mId);
         if (read.mId.mVariantIndex == -1)
@@ -225,11 +286,15 @@ bool PresetData::ReadPresetFile(const std::string& path, PresetData& record, int
     }
     catch (const std::exception& error)
     {
+        if (!archiveRead)
+            Preset::PresetFileReader::Remember(stamp);
         VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path, ErrorSuffix(error.what()));
         return false;
     }
     catch (...)
     {
+        if (!archiveRead)
+            Preset::PresetFileReader::Remember(stamp);
         VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path);
         return false;
     }
@@ -245,15 +310,19 @@ bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id)
 
 bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, bool repairFile)
 {
+    std::string bytes;
+    Preset::PresetFileReader::Stamp stamp;
+    if (!ReadPresetBytes(path, bytes, stamp))
+        return false;
+    bool archiveRead = false;
     try
     {
-        std::ifstream file(path, std::ios::binary);
-        if (!file.is_open())
-            throw std::runtime_error("cannot open the file");
-        PresetDataId read = PresetDataParseHelper::ReadId(file);
-        file.close();
+        PresetDataParseHelper head;
+        ReadArchiveBytes(bytes, head);
+        archiveRead = true;
+        PresetDataId read = std::move(head.mId);
         if (repairFile)
-            CheckPresetDataAgainstFileSystem(path, read);
+            RepairLocation(path, read, nullptr, &bytes);
         else
         {
             read.mName = fs::path(path).filename().string();
@@ -267,10 +336,14 @@ bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, bool re
     }
     catch (const std::exception& error)
     {
+        if (!archiveRead)
+            Preset::PresetFileReader::Remember(stamp);
         VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path, ErrorSuffix(error.what()));
     }
     catch (...)
     {
+        if (!archiveRead)
+            Preset::PresetFileReader::Remember(stamp);
         VELMORA_LOG(kChannel, CLog::kError, "Invalid preset : could not read data ", path);
     }
     return false;
@@ -278,17 +351,33 @@ bool PresetData::ReadPresetId(const std::string& path, PresetDataId& id, bool re
 
 void PresetData::CheckPresetDataAgainstFileSystem(const std::string& path, PresetDataId& id)
 {
+    RepairLocation(path, id, nullptr);
+}
+
+void PresetData::RepairLocation(const std::string& path, PresetDataId& id, const PresetData* whole,
+                                const std::string* bytes)
+{
     const fs::path file(path);
     const std::string name = file.filename().string();
     const std::string pack = file.parent_path().filename().string();
     if (name == id.mName && pack == id.mPack)
         return;
+    // The record as the file holds it: the one just read, else from the bytes just read, else
+    // the file read again.
     PresetData record;
+    if (whole != nullptr)
+        record = *whole;
+    else if (bytes != nullptr)
+        ReadArchiveBytes(*bytes, record);
+    else
     {
-        std::ifstream in(path, std::ios::binary);
-        if (!in.is_open())
-            throw std::runtime_error("cannot open " + path);
-        LoadFromStream(record, in);
+        std::string content;
+        Preset::PresetFileReader::Stamp stamp;
+        std::string reason;
+        if (Preset::PresetFileReader::Read(path, kMaxFileBytes, content, stamp, reason) !=
+            Preset::PresetFileReader::Result::kRead)
+            throw std::runtime_error("cannot read " + path + ": " + reason);
+        ReadArchiveBytes(content, record);
     }
     record.mId.mName = name;
     record.mId.mPack = pack;
@@ -426,11 +515,14 @@ bool PresetData::ReadInfoFile(const std::string& presetPath, PresetDataId& id)
 {
     try
     {
-        std::ifstream in(GetInfoFilePath(presetPath), std::ios::binary);
-        if (!in.is_open())
+        std::string bytes;
+        Preset::PresetFileReader::Stamp stamp;
+        std::string reason;
+        if (Preset::PresetFileReader::Read(GetInfoFilePath(presetPath), kMaxInfoFileBytes, bytes, stamp, reason) !=
+            Preset::PresetFileReader::Result::kRead)
             return false;
         PresetDataFactoryModified info;
-        ReadArchive(in, info);
+        ReadArchiveBytes(bytes, info);
         id.mIsFavorite = info.mIsFavorite;
         return true;
     }

@@ -46,8 +46,18 @@ public:
     static constexpr int kCheckLocation = 1; // repair name and pack from the file's place
     static constexpr int kNormalize = 2;     // run NormalizeAfterLoad
 
+    // The most a preset file may hold, as a preset entry of a playlist bundle may. A record
+    // holds named values and short texts: this instrument has about 2,850 parameters per part
+    // at some 45 bytes each, so three parts all away from their defaults stay near 0.4 MiB,
+    // and the factory presets take 10 KB. Larger files are refused unread.
+    static constexpr uint64_t kMaxFileBytes = uint64_t{16} << 20;
+    // A ".info" side file holds one flag.
+    static constexpr uint64_t kMaxInfoFileBytes = uint64_t{64} << 10;
+
     // Reads a preset file into the record; false (logged) when the file is missing or refused,
-    // the record then unchanged.
+    // the record then unchanged. Only a regular file of at most kMaxFileBytes is read (never a
+    // FIFO or a device, also through a link); one whose archive was refused is not read again
+    // in this process until it changes (Preset::PresetFileReader).
     static bool ReadPresetFile(const std::string& path, PresetData& record, int flags);
     // Reads only the main identity of a preset file, checked against its place and normalised.
     static bool ReadPresetId(const std::string& path, PresetDataId& id);
@@ -114,6 +124,12 @@ public:
 
     template <class Archive>
     void serialize(Archive& archive, unsigned version);
+
+private:
+    // CheckPresetDataAgainstFileSystem, taking the record from whole or from the file's bytes
+    // when the caller has just read them, else reading the file again.
+    static void RepairLocation(const std::string& path, PresetDataId& id, const PresetData* whole,
+                               const std::string* bytes = nullptr);
 };
 
 // The side file of a factory preset: its liked flag.

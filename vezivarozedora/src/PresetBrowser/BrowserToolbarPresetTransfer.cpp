@@ -187,7 +187,7 @@ void BrowserToolbarPreset::Import(const std::string& pattern)
         return;
     std::string patterns = pattern + ";*" + ".tnplaylist" + ";" + "*" + Project::ProjectManager::kExtension + ";*" +
                            Project::ProjectManager::kImportExtension;
-    if (mPresetManager->HasSysexConverter())
+    if (mPresetManager->HasSysExReader())
         patterns += ";*.syx";
     ShowProgress("Import", "Importing, please wait . . .");
     mOpenChooser("Import", mLastFolder, patterns,
@@ -231,7 +231,7 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
             if (chosen.existsAsFile())
             {
                 mPresetManager->AddUsageText("Preset", "Import Sysex", fileName, 1);
-                mPresetManager->ImportSysex(path, records, fileName);
+                mPresetManager->ImportSysExPresets(records, {path}, fileName);
             }
             if (records.empty())
             {
@@ -262,7 +262,8 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
                 if (std::find(banks.begin(), banks.end(), record.mId.mPack) == banks.end())
                     banks.push_back(record.mId.mPack);
             const std::vector<std::string> banksBefore = Controller().GetPackNames(2);
-            mPresetManager->AddPresetsToDataBase(std::move(records), true);
+            // A preset that could not be saved (a full disk) is no successful import.
+            const bool stored = mPresetManager->AddPresetsToDataBase(std::move(records), true);
             // A bank whose presets are there already is brought in under a new name: the
             // selection shows that one, not the bank of the same name.
             std::vector<std::string> added;
@@ -277,6 +278,8 @@ void BrowserToolbarPreset::ImportChosenFile(const juce::File& chosen)
                 if (mBrowserPage != nullptr)
                     mBrowserPage->ShowBankHeader(banks.front());
             }
+            if (!stored)
+                return fail("preset", "a preset could not be saved");
         }
     }
     catch (const std::exception& error)

@@ -55,9 +55,13 @@ std::unique_ptr<SmartComponent> PresetLoaderComponent::Create(const WidgetReques
     auto loader = std::make_unique<PresetLoaderComponent>(request.mComponentName, request.mBuilder.GetPresetManager(),
                                                           mode, displayMultiChild);
     loader->mShowName = ReadLoaderFlag(node, "display-preset-name", true);
-    // The field names the preset its menu starts from (the current one), not nothing.
-    if (loader->mShowName)
-        loader->SetText(loader->mPopupMenu->GetSelectedPreset().mName);
+    // Ours: the menu starts from the current preset, which the field names from the start.
+    if (ReadLoaderFlag(node, "show-current-preset", false) && request.mBuilder.GetPresetManager() != nullptr)
+    {
+        loader->mPopupMenu->SetSelectedPreset(request.mBuilder.GetPresetManager()->GetCurrentPreset().mId, 0);
+        if (loader->mShowName)
+            loader->SetText(loader->mPopupMenu->GetSelectedPreset().mName);
+    }
     return loader;
 }
 

@@ -85,10 +85,7 @@ PresetPopupMenu::PresetPopupMenu(Preset::IPresetManager* presetManager, int32_t 
 {
     mMenu.mKind = PresetMenuItem::kSubMenu;
     if (mPresetManager != nullptr)
-    {
         mPresetManager->AddListener(this);
-        mSelected = mPresetManager->GetCurrentPreset().mId;
-    }
 }
 
 PresetPopupMenu::~PresetPopupMenu()

@@ -224,17 +224,24 @@ void PresetManager::SetCurrentPreset(const PresetData& record, uint32_t part)
 
 void PresetManager::SetSelectedPart(uint32_t part)
 {
-    // The part editor and the macro manager's part follow once those exist in this plug-in.
     mSelectedPart = part;
-    if (part == 0)
-        return;
-    try
+    if (part != 0)
     {
-        mController.BuildGui(part);
+        try
+        {
+            mController.BuildGui(part);
+        }
+        catch (const std::exception& e)
+        {
+            CLog::GetInstance()->Log("gui", CLog::kError, "The view of part ", part, " was not built: ", e.what());
+        }
     }
-    catch (const std::exception& e)
+    // The macros edit the part shown; back on the whole preset a mapping under way ends.
+    if (ParamMappingMgr* mappings = mController.GetParamMappingMgr())
     {
-        CLog::GetInstance()->Log("gui", CLog::kError, "The view of part ", part, " was not built: ", e.what());
+        mappings->SetEditedPartSeen(part);
+        if (part == 0 && mappings->IsMappingInProgress())
+            mappings->SetMappingInProgress(false);
     }
 }
 

@@ -180,11 +180,11 @@ public:
     PresetUndoTarget& GetUndoTarget() { return mUndoTarget; }
 
     // Reserved parameters set through the edit path; silent when the description lacks them.
-    void SetHardwareFilterMode(float value);
+    void SetHardwareFilterMode(float value) override;
     // The item of that index among the display's value names.
-    void SetHardwareFilterDisplay(float index);
-    void SetMapControllerTab(float value);
-    float GetMapControllerTab();
+    void SetHardwareFilterDisplay(float index) override;
+    void SetMapControllerTab(float value) override;
+    float GetMapControllerTab() override;
     bool IsMidiAssignOn() override;
     // Nothing when there is no engine exchange; false for an id of no slot.
     void SetSlotParamValueDirect(uint32_t paramId, float value) override;

@@ -8,6 +8,7 @@
 #include "basictools/XMLReader.h"
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/Preset/PresetFileReader.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/Services/ISamplesManager.h"
@@ -27,6 +28,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sstream>
+#include <stdexcept>
 
 namespace Velmora::WrapperLib
 {
@@ -121,16 +124,23 @@ bool BaseController::LoadPresetRecordFromFile(const std::string& relativePath, c
                                               PresetData& record)
 {
     const std::string path = presetsFolder.empty() ? relativePath : presetsFolder + "/" + relativePath;
-    std::ifstream file;
-    if (!relativePath.empty())
-        file.open(path, std::ios::binary);
-    if (relativePath.empty() || !file.is_open())
+    // Only a regular file of a preset's size, opened so that nothing in its place can wait.
+    using Reader = VeziVarozedOra::Preset::PresetFileReader;
+    std::string bytes;
+    Reader::Stamp stamp;
+    std::string reason;
+    const Reader::Result result = relativePath.empty() ? Reader::Result::kMissing
+                                                       : Reader::Read(path, PresetData::kMaxFileBytes, bytes, stamp, reason);
+    if (result == Reader::Result::kMissing)
     {
         LogLoadFailure("Load preset failed [File not found] ", relativePath, path);
         return false;
     }
     try
     {
+        if (result != Reader::Result::kRead)
+            throw std::runtime_error(reason);
+        std::istringstream file(bytes);
         PresetData read;
         PresetData::LoadFromStream(read, file);
         read.NormalizeAfterLoad();

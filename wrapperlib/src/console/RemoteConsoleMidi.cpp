@@ -345,11 +345,13 @@ std::string RemoteConsole::Import(const std::string& path)
     presets->AddUsageKey("Preset", "Import Files", 1);
     std::vector<VeziVarozedOra::PresetData> records;
     const bool imported = presets->ImportBundle(path, records);
-    // What was read goes into the library even when another member was refused.
-    if (!records.empty())
-        presets->AddPresetsToDataBase(std::move(records), true);
+    // What was read goes into the library even when another member was refused; a preset that
+    // could not be written (a full disk) fails the import as a refused one does.
+    const bool stored = records.empty() || presets->AddPresetsToDataBase(std::move(records), true);
     if (!imported)
         CLog::GetInstance()->Log("external", CLog::kWarning, "Remote console: import of ", path, " refused");
-    return imported ? std::string() : failed;
+    else if (!stored)
+        CLog::GetInstance()->Log("external", CLog::kWarning, "Remote console: presets of ", path, " not saved");
+    return imported && stored ? std::string() : failed;
 }
 }
