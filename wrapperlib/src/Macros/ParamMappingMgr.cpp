@@ -813,7 +813,11 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
             return;
         }
     }
-    if ((sourceKind == 0 || sourceKind == 5 || sourceKind >= 10) && value.IsFloat())
+    // A destination set directly takes a new base. Kind 2 too: an undo or a redo of its own edit
+    // comes with it, and without the base it stood on, the macro's next move would bring the
+    // undone value back.
+    if ((sourceKind == 0 || sourceKind == ChangeSource::kSystem || sourceKind == 5 || sourceKind >= 10) &&
+        value.IsFloat())
         RebaseDestination(sourceKind, paramId, v);
 }
 

@@ -196,7 +196,8 @@ public:
     void ApplyMacroChange(int32_t macro, float value);
     void SetMappedParamsFromSource(uint32_t kind, int32_t source, float value);
     void RebaseDestination(uint32_t kind, int32_t destination, float value);
-    void UpdateMappingForParam(uint32_t kind, int32_t mappingParam);
+    // The destination it recomputed, -1 when it applied nothing.
+    int32_t UpdateMappingForParam(uint32_t kind, int32_t mappingParam);
     void ApplyParamLinks(int32_t param);
     // The controller's entry points for a stored parameter with mapping roles.
     void OnMappingParamEdited(uint32_t kind, int32_t paramId, const ParamValue& value);
