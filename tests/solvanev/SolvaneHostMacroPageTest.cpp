@@ -445,4 +445,65 @@ TEST(SolvaneHostMacroPage, UndoAndRedoOfARangeEditAreHeard)
     EXPECT_NEAR(atUndo, atBefore, 1.0) << "Undo brings the sound back with the text " << before;
     EXPECT_NEAR(atRedo, atEdit, 1.0) << "Redo takes it to the edit again";
 }
+// The status bar's message line names a range knob of the macro page by its display name, as it
+// names every control: hovering row 1's Max (455, 233) and row 2's Min (375, 379) shows
+// "Macro 1 Destination 1 Max" and "Macro 1 Destination 2 Min", not the internal names
+// ("Macro1_Mapped1 _Max"). Seen in the picture: such a name lies wholly on the line of its
+// capital M (no underscore, no descender), while the internal one reaches below it.
+TEST(SolvaneHostMacroPage, TheMessageLineNamesTheRangeKnobsByTheirDisplayNames)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    WriteGuiSize(bundle, "1.000000");
+    const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun run = Host(bundle,
+                                          Event("1.5 click 1184 777") + Event("3 move 455 233") + grab("4", "max.ppm") +
+                                              Event("4.5 move 375 379") + grab("5.5", "min.ppm") + " --tail 6",
+                                          bundle.File("out.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    // The message line's text, from x 16 in y 942..975: its rows against those of its first glyph.
+    for (const char* name : {"max.ppm", "min.ppm"})
+    {
+        SCOPED_TRACE(name);
+        const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(bundle.File(name));
+        SolvaneTest::ExpectGrabbed(picture);
+        SolvaneTest::KeepPicture(bundle.File(name), std::string("hosted-macro-message-line-") + name);
+        const auto bright = [&](int x, int y) { return SolvaneTest::BrightPixels(picture, x, y, x + 1, y + 1) > 0; };
+        int first = -1;
+        int last = -1;
+        for (int x = 16; x < 760 && first < 0; ++x)
+            for (int y = 942; y < 975; ++y)
+                if (bright(x, y))
+                    first = x;
+        for (int x = 759; x >= 16 && last < 0; --x)
+            for (int y = 942; y < 975; ++y)
+                if (bright(x, y))
+                    last = x;
+        ASSERT_GE(first, 0) << "the line names the hovered knob";
+        EXPECT_GT(last - first, 150) << "a name of the macro, its destination and the knob";
+        // The first glyph: its columns up to the first gap.
+        int glyphEnd = first;
+        const auto column = [&](int x) {
+            for (int y = 942; y < 975; ++y)
+                if (bright(x, y))
+                    return true;
+            return false;
+        };
+        while (column(glyphEnd))
+            ++glyphEnd;
+        int glyphBottom = -1;
+        int textBottom = -1;
+        for (int y = 942; y < 975; ++y)
+            for (int x = first; x <= last; ++x)
+                if (bright(x, y))
+                {
+                    textBottom = y;
+                    if (x < glyphEnd)
+                        glyphBottom = y;
+                }
+        EXPECT_LE(textBottom, glyphBottom + 1) << "nothing below the line of the capital M";
+    }
+}
 #endif
