@@ -364,6 +364,8 @@ private:
     void SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, std::set<int32_t>& visited);
     void AppendGeneratedFamilies();
     void OnHardwareButton(uint32_t button, float value);
+    // False (logged) when the preset manager is bound but its browser is not made yet.
+    bool BrowserReady() const;
     void DisplayName(int32_t id, std::string& name, std::string& prefix, int depth) const;
     void Listen(int32_t id);
     void Unlisten(int32_t id);
