@@ -274,3 +274,40 @@ TEST_F(SolvaneDescription, HostControllersReachTheirEngineParameters)
     }
 }
 }
+
+// The macro page and the message line name a mapping's parameters by their display names: each
+// reads as the macro, the destination and the part of it, never as the internal name.
+TEST_F(SolvaneDescription, MappingParametersHaveTheNamesTheMacroPageShows)
+{
+    const std::map<std::string, std::string> named = {
+        {"Macro1_Mapped1_Max", "Macro 1 Destination 1 Max"},
+        {"Macro1_Mapped1_Min", "Macro 1 Destination 1 Min"},
+        {"Macro3_Mapped2", "Macro 3 Destination 2"},
+        {"Macro2_Name", "Macro 2 Name"},
+        {"Macro4_Mapped4_CurveY4", "Macro 4 Destination 4 Curve Point 4 Level"},
+        {"Macro2_Mapped3_CurveX1", "Macro 2 Destination 3 Curve Point 1 Position"},
+        {"Macro1_Mapped2_CurveSteps", "Macro 1 Destination 2 Curve Points"}};
+    constexpr uint32_t kMappingRoles =
+        ParameterDescriptor::kIsMappingParam | ParameterDescriptor::kIsMappingAmount |
+        ParameterDescriptor::kIsMappingEnvelopeAmount | ParameterDescriptor::kIsMappingBaseValue |
+        ParameterDescriptor::kIsMappingTotalValue | ParameterDescriptor::kIsMappingMinimum |
+        ParameterDescriptor::kIsMappingMaximum | ParameterDescriptor::kIsMacroName;
+    std::size_t seen = 0;
+    std::size_t checked = 0;
+    for (const ParameterDescriptor* descriptor : FileParameters())
+    {
+        if (!descriptor->HasMappingRole(kMappingRoles))
+            continue;
+        ++seen;
+        const std::string& shown = descriptor->mDisplayName;
+        EXPECT_EQ(shown.find('_'), std::string::npos) << descriptor->mName << " shows as \"" << shown << "\"";
+        EXPECT_EQ(shown.rfind("Macro ", 0), 0u) << descriptor->mName << " shows as \"" << shown << "\"";
+        if (const auto it = named.find(descriptor->mName); it != named.end())
+        {
+            EXPECT_EQ(shown, it->second);
+            ++checked;
+        }
+    }
+    EXPECT_EQ(seen, 4u * (1 + 4 * 15)) << "four macros: a name, and four mappings of 15 parameters each";
+    EXPECT_EQ(checked, named.size());
+}

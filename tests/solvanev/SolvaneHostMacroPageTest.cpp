@@ -15,10 +15,12 @@
 #include "HostToolRun.h"
 #include "PpmPicture.h"
 #include "SolvanePluginHost.h"
+#include "engine/SpectrumMeasure.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -376,5 +378,132 @@ TEST(SolvaneHostMacroPage, AMacroDragGivesTheHostBracketedGesturesAndTheRangeRea
             differing += SolvaneTest::PixelAt(maximum, row.mX0 + x, row.mY0 + y) !=
                          SolvaneTest::PixelAt(cutoff, own.mX0 + x, own.mY0 + y);
     EXPECT_EQ(differing, 0) << "the same text, \"8.50 kHz\"";
+}
+// The undo of a range edit is heard, not only seen: with C4 held, Brightness dragged from 100 %
+// to 92 % (21 pixels down the strip's slider), then the first row's Max knob (455, 233) dragged
+// 20 pixels down (the S5 cutoff from 6.73 kHz to 4.04 kHz), Undo (648, 32) and Redo (692, 32) of
+// the toolbar take the sound there and back with the cutoff's text. The sound's share of power
+// above 4 kHz is measured over a second in each state.
+TEST(SolvaneHostMacroPage, UndoAndRedoOfARangeEditAreHeard)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    WriteGuiSize(bundle, "1.000000");
+    const SolvaneTest::ToolRun run =
+        Host(bundle,
+             "--watch-texts --note 0.5,60,14" + Event("1.5 drag 1184 798 1184 819") + Event("2.5 click 1184 777") +
+                 Event("4.5 drag 455 233 455 253") + Event("7 click 648 32") + Event("10 click 692 32") +
+                 " --tail 0.5",
+             bundle.File("out.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+
+    // The cutoff's text as the host last read it before each event.
+    const auto cutoffText = [&](const std::string& event) {
+        const std::string part = run.mOutput.substr(0, run.mOutput.find("editor event " + event));
+        const std::string key = "value text 19 \"CUTOFF_FILTER\" \"";
+        const std::size_t at = part.rfind(key);
+        if (at == std::string::npos)
+            return std::string();
+        const std::size_t begin = at + key.size();
+        return part.substr(begin, part.find('"', begin) - begin);
+    };
+    const std::string before = cutoffText("4.5 drag");
+    const std::string edited = cutoffText("7 click");
+    const std::string undone = cutoffText("10 click");
+    const std::string redone = cutoffText("end"); // no such event: the whole session
+    EXPECT_NE(before, edited) << run.mOutput;
+    EXPECT_EQ(undone, before) << run.mOutput;
+    EXPECT_EQ(redone, edited) << run.mOutput;
+
+    // Power above 4 kHz against the whole, in dB, from 1 s of the held note at `from`.
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(bundle.File("out.wav"));
+    const auto highShare = [&](double from) {
+        const auto at = static_cast<std::size_t>(from * sound.mRate);
+        if (sound.mLeft.size() < at + static_cast<std::size_t>(sound.mRate))
+            return 0.0;
+        const std::vector<float> part(sound.mLeft.begin() + static_cast<long>(at),
+                                      sound.mLeft.begin() + static_cast<long>(at) + sound.mRate);
+        const std::vector<double> power = SolvaneTest::PowerSpectrum(part, 4096);
+        double total = 0.0;
+        double high = 0.0;
+        for (std::size_t k = 1; k < power.size(); ++k)
+        {
+            total += power[k];
+            if (static_cast<double>(k) * sound.mRate / 4096.0 >= 4000.0)
+                high += power[k];
+        }
+        return 10.0 * std::log10(std::max(high, 1e-30) / std::max(total, 1e-30));
+    };
+    ASSERT_EQ(sound.mRate, 48000) << run.mOutput;
+    const double atBefore = highShare(3.3);
+    const double atEdit = highShare(5.8);
+    const double atUndo = highShare(8.3);
+    const double atRedo = highShare(11.3);
+    EXPECT_LT(atEdit, atBefore - 4.0) << "the lower range darkens the note: " << atBefore << " dB, then " << atEdit;
+    EXPECT_NEAR(atUndo, atBefore, 1.0) << "Undo brings the sound back with the text " << before;
+    EXPECT_NEAR(atRedo, atEdit, 1.0) << "Redo takes it to the edit again";
+}
+// The status bar's message line names a range knob of the macro page by its display name, as it
+// names every control: hovering row 1's Max (455, 233) and row 2's Min (375, 379) shows
+// "Macro 1 Destination 1 Max" and "Macro 1 Destination 2 Min", not the internal names
+// ("Macro1_Mapped1 _Max"). Seen in the picture: such a name lies wholly on the line of its
+// capital M (no underscore, no descender), while the internal one reaches below it.
+TEST(SolvaneHostMacroPage, TheMessageLineNamesTheRangeKnobsByTheirDisplayNames)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    WriteGuiSize(bundle, "1.000000");
+    const auto grab = [&](const char* t, const char* name) { return Event(std::string(t) + " grab " + bundle.File(name)); };
+    const SolvaneTest::ToolRun run = Host(bundle,
+                                          Event("1.5 click 1184 777") + Event("3 move 455 233") + grab("4", "max.ppm") +
+                                              Event("4.5 move 375 379") + grab("5.5", "min.ppm") + " --tail 6",
+                                          bundle.File("out.wav"));
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    // The message line's text, from x 16 in y 942..975: its rows against those of its first glyph.
+    for (const char* name : {"max.ppm", "min.ppm"})
+    {
+        SCOPED_TRACE(name);
+        const SolvaneTest::Picture picture = SolvaneTest::ReadPpm(bundle.File(name));
+        SolvaneTest::ExpectGrabbed(picture);
+        SolvaneTest::KeepPicture(bundle.File(name), std::string("hosted-macro-message-line-") + name);
+        const auto bright = [&](int x, int y) { return SolvaneTest::BrightPixels(picture, x, y, x + 1, y + 1) > 0; };
+        int first = -1;
+        int last = -1;
+        for (int x = 16; x < 760 && first < 0; ++x)
+            for (int y = 942; y < 975; ++y)
+                if (bright(x, y))
+                    first = x;
+        for (int x = 759; x >= 16 && last < 0; --x)
+            for (int y = 942; y < 975; ++y)
+                if (bright(x, y))
+                    last = x;
+        ASSERT_GE(first, 0) << "the line names the hovered knob";
+        EXPECT_GT(last - first, 150) << "a name of the macro, its destination and the knob";
+        // The first glyph: its columns up to the first gap.
+        int glyphEnd = first;
+        const auto column = [&](int x) {
+            for (int y = 942; y < 975; ++y)
+                if (bright(x, y))
+                    return true;
+            return false;
+        };
+        while (column(glyphEnd))
+            ++glyphEnd;
+        int glyphBottom = -1;
+        int textBottom = -1;
+        for (int y = 942; y < 975; ++y)
+            for (int x = first; x <= last; ++x)
+                if (bright(x, y))
+                {
+                    textBottom = y;
+                    if (x < glyphEnd)
+                        glyphBottom = y;
+                }
+        EXPECT_LE(textBottom, glyphBottom + 1) << "nothing below the line of the capital M";
+    }
 }
 #endif

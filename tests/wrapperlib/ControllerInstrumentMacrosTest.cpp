@@ -4,6 +4,7 @@
 
 #include "common/FakeStateStream.h"
 #include "common/LogCapture.h"
+#include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDesc.h"
@@ -13,9 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
 
 using namespace Velmora::WrapperLib;
 using namespace SolvaneTest;
@@ -222,4 +227,83 @@ TEST(ControllerInstrumentMacros, EveryParameterMovedByTheHostComesBackFromTheSta
     for (const auto& [id, value] : saved)
         EXPECT_NEAR(c.getParamNormalized(id), value, 1e-6)
             << c.GetParamDescriptors().GetDescriptor(id).mName;
+}
+
+// Brightness at 92 %, then one of its first mapping's parameters (S5 cutoff) edited in the macro
+// page: undoing and redoing that edit moves the cutoff back and forth, and each time the host
+// gets the cutoff's value (the engine plays what the host hands back in process), not only the
+// editor's copy. One instance per case: the history joins edits that follow each other closely.
+TEST(ControllerInstrumentMacros, UndoAndRedoOfAMappingEditTakeTheDestinationToTheHost)
+{
+    const struct
+    {
+        const char* param;
+        float change;
+    } cases[] = {{"Macro1_Mapped1_Max", -0.15f},    {"Macro1_Mapped1_Min", 0.1f},
+                 {"Macro1_Mapped1_Amount", -0.2f},  {"Macro1_Mapped1_CurveY2", -0.3f},
+                 {"Macro1_Mapped1_Base", 0.05f}};
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    for (const auto& row : cases)
+    {
+        SCOPED_TRACE(row.param);
+        ControllerRig rig({}, true);
+        ASSERT_TRUE(rig.Ready());
+        TestController& c = rig.Controller();
+        const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+        const uint32_t param = rig.Id(row.param);
+        Drag(rig, rig.Id("__Macro1"), 0.92f);
+        pause();
+        const float before = rig.Value(cutoff);
+        Drag(rig, param, std::clamp(rig.Value(param) + row.change, 0.0f, 1.0f));
+        pause();
+        const float edited = rig.Value(cutoff);
+        ASSERT_GT(std::fabs(edited - before), 0.005f) << "the edit moves the cutoff";
+
+        // The last value the host was given for the cutoff by the step.
+        const auto hostCutoff = [&](const std::function<void()>& step) {
+            rig.Handler().Clear();
+            rig.OnMessageThread(step);
+            double last = -1.0;
+            for (const auto& call : rig.Handler().Calls())
+                if (call.mKind == 'p' && call.mId == cutoff)
+                    last = call.mValue;
+            return last;
+        };
+        UndoSystem& undo = c.GetUndoSystem();
+        EXPECT_NEAR(hostCutoff([&] { undo.Undo(); }), before, 1e-5);
+        EXPECT_NEAR(rig.Value(cutoff), before, 1e-5f);
+        EXPECT_NEAR(hostCutoff([&] { undo.Redo(); }), edited, 1e-5);
+        EXPECT_NEAR(rig.Value(cutoff), edited, 1e-5f);
+    }
+}
+
+// A destination of Brightness (the S5 cutoff) turned by hand and the turn undone: Brightness
+// moved afterwards takes the cutoff where it would have gone without the turn, not back to the
+// turned value (the undo restores the cutoff's base as well as its value); redone, the turn
+// holds through the macro's move as the turn itself did.
+TEST(ControllerInstrumentMacros, AnUndoneTurnOfAMacrosDestinationStaysUndoneWhenTheMacroMoves)
+{
+    const auto pause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    // The cutoff after Brightness 0.5 -> 0.8, with the turn in between: none, undone, redone.
+    const auto cutoffAfter = [&](int turn) {
+        ControllerRig rig({}, true);
+        EXPECT_TRUE(rig.Ready());
+        const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+        const uint32_t brightness = rig.Id("__Macro1");
+        Drag(rig, brightness, 0.5f);
+        pause();
+        if (turn > 0)
+        {
+            Drag(rig, cutoff, 0.3f);
+            pause();
+            rig.OnMessageThread([&] { rig.Controller().GetUndoSystem().Undo(); });
+            if (turn > 1)
+                rig.OnMessageThread([&] { rig.Controller().GetUndoSystem().Redo(); });
+        }
+        Drag(rig, brightness, 0.8f);
+        return rig.Value(cutoff);
+    };
+    const float untouched = cutoffAfter(0);
+    EXPECT_NEAR(cutoffAfter(1), untouched, 1e-5f);
+    EXPECT_LT(cutoffAfter(2), untouched - 0.1f) << "the redone turn lowers the cutoff for good";
 }

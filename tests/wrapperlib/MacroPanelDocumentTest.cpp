@@ -231,6 +231,8 @@ TEST_F(MacroPanelDocument, PageFollowsTheEditedMacroAndItsDestinations)
         EXPECT_TRUE(editor.Get<ParamSelector>("Clear arrow")->GetArrow().isEmpty());
         EXPECT_TRUE(editor.Get<ParamSelector>("No arrow")->GetArrow().isEmpty());
         EXPECT_EQ(editor.Get<ParamSelector>("Strip name")->GetMappingIndex(), -1);
+        EXPECT_TRUE(rowMenu->GetHideEmptyParts());
+        EXPECT_FALSE(editor.Get<ParamSelector>("Clear arrow")->GetHideEmptyParts()) << "not asked: the parts all show";
 
         // Another macro edited: the rows bind its parameters and show its destinations.
         c.performEdit(10, rig.Id("Macro Edited"), ParamValue::FromFloat(1.0f / 3.0f));

@@ -100,14 +100,21 @@ TEST(MacroSelector, MenuShowsThePartsTheShownPartMayReach)
         const char* what;
         float tab; // MapControllerTab: part = trunc(3 * value)
         bool macro2Part;
+        bool hideEmptyParts; // the document's "hide-empty-parts"
         std::vector<std::string> texts;
     } cases[] = {
-        {"main part: every part", 0.0f, true, {"Main: Dest1 Dest3", "Part 1: Macro1", "Part 2: Macro2", "-", "Assign"}},
-        {"part 1: not part 2", 0.4f, true, {"Main: Dest1 Dest3", "Part 1: Macro1", "-", "Assign"}},
-        {"part 2: not part 1", 0.7f, true, {"Main: Dest1 Dest3", "Part 2: Macro2", "-", "Assign"}},
-        // A part without entries has no submenu, and in that part nothing can be assigned.
-        {"part 2 without entries", 0.7f, false, {"Main: Dest1 Dest3", "-"}},
-        {"main part without part 2", 0.0f, false, {"Main: Dest1 Dest3", "Part 1: Macro1", "-", "Assign"}},
+        {"main part: every part", 0.0f, true, false,
+         {"Main: Dest1 Dest3", "Part 1: Macro1", "Part 2: Macro2", "-", "Assign"}},
+        {"part 1: not part 2", 0.4f, true, false, {"Main: Dest1 Dest3", "Part 1: Macro1", "-", "Assign"}},
+        {"part 2: not part 1", 0.7f, true, false, {"Main: Dest1 Dest3", "Part 2: Macro2", "-", "Assign"}},
+        // In a part without entries nothing can be assigned; its submenu is there, empty.
+        {"part 2 without entries", 0.7f, false, false, {"Main: Dest1 Dest3", "Part 2:", "-"}},
+        {"main part without part 2", 0.0f, false, false,
+         {"Main: Dest1 Dest3", "Part 1: Macro1", "Part 2:", "-", "Assign"}},
+        // Asked by the document, a part without entries has no submenu.
+        {"part 2 without entries, hidden", 0.7f, false, true, {"Main: Dest1 Dest3", "-"}},
+        {"main part without part 2, hidden", 0.0f, false, true,
+         {"Main: Dest1 Dest3", "Part 1: Macro1", "-", "Assign"}},
     };
     for (const Case& c : cases)
     {
@@ -118,6 +125,7 @@ TEST(MacroSelector, MenuShowsThePartsTheShownPartMayReach)
         rig.Set(rig.mMapControllerTab, c.tab);
         OnMessageThread([&] {
             ParamSelector selector("HW1 selector", rig.Manager(), "HW1");
+            selector.SetHideEmptyParts(c.hideEmptyParts);
             EXPECT_EQ(Texts(selector.BuildMenu().menu), c.texts);
         });
     }

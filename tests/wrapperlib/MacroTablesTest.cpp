@@ -1,6 +1,8 @@
 #include "MacroTestRig.h"
 #include "basictools/CException.h"
 #include "common/CoutCapture.h"
+#include "common/LogCapture.h"
+#include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 
 #include <gtest/gtest.h>
@@ -353,4 +355,45 @@ TEST(MacroLifeCycle, AmountsWithoutEnvelopesStopTheSlotSetUp)
         EXPECT_NE(std::string(error.what()).find("Inconsistency between macro amount and envelopes size"),
                   std::string::npos);
     }
+}
+
+// Bound to a preset manager whose browser is not made yet, a change of the shown part and the
+// release of a part button say so in the log and stop there: the part changes, but mapping mode
+// is left as it was and the tab is not written again.
+TEST(MacroListener, PartChangesBeforeTheBrowserExistsStopAtTheMissingBrowser)
+{
+    class NoBrowser : public Velmora::VeziVarozedOra::Preset::IPresetManager
+    {
+    };
+    NoBrowser presets;
+    MacroRig rig;
+    rig.Start(&presets);
+    SolvaneTest::LogCapture log;
+    const auto missing = [&] {
+        int lines = 0;
+        for (const std::string& line : log.Lines())
+            lines += line.find("The preset Browser Controller hasn't been created yet") != std::string::npos ? 1 : 0;
+        return lines;
+    };
+    rig.Set(rig.mMapAssignModeOn, 1.0f);
+    ASSERT_TRUE(rig.Manager().IsMappingInProgress());
+    rig.Params().Change(uint32_t(rig.mMapControllerTab), 0.5f, 0);
+    EXPECT_EQ(rig.Manager().GetCurrentSlot(), 1u);
+    EXPECT_TRUE(rig.Manager().IsMappingInProgress()) << "stopped before leaving mapping mode";
+    EXPECT_EQ(missing(), 1);
+
+    rig.Set(rig.mMapAssignModeOn, 0.0f);
+    const uint32_t tab = uint32_t(rig.mMapControllerTab);
+    const auto tabWrites = [&] {
+        int writes = 0;
+        for (const auto& call : rig.Params().Performs())
+            writes += call.id == tab ? 1 : 0;
+        return writes;
+    };
+    const int before = tabWrites();
+    rig.Params().Change(uint32_t(rig.mTabButton + 1), 1.0f, 0);
+    EXPECT_EQ(tabWrites(), before + 1) << "a press writes the tab again";
+    rig.Params().Change(uint32_t(rig.mTabButton + 1), 0.0f, 0);
+    EXPECT_EQ(tabWrites(), before + 1) << "the release stops at the missing browser";
+    EXPECT_EQ(missing(), 2);
 }

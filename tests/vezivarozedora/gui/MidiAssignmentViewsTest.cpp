@@ -420,7 +420,7 @@ TEST(MidiAssignmentCells, TypedControllerMovesTheAssignment)
         const char* typed;
         int32_t expected; // where the assignment of controller 7 is afterwards
     };
-    const Case cases[] = {{"200", 127}, {"7", 7}, {"12", 12}, {"", 7}, {"0", 0}};
+    const Case cases[] = {{"200", 127}, {"7", 7}, {"12", 12}, {"", 0}, {"x", 0}, {"0", 0}};
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.typed);

@@ -54,9 +54,8 @@ void MidiAssignementCC::textEditorReturnKeyPressed(juce::TextEditor& editor)
     TextBox::textEditorReturnKeyPressed(editor);
     if (mController == -1)
         return;
-    // An emptied cell keeps its controller: controller 0 (bank select) is never a typing slip.
-    const std::optional<int32_t> typed = ReadController(GetText());
-    const int32_t controller = typed.value_or(mController);
+    // A text without digits reads as controller 0.
+    const int32_t controller = ReadController(GetText()).value_or(0);
     SetValueText(std::to_string(controller));
     if (controller == mController)
         return;

@@ -798,6 +798,8 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
         mCurrentSlot = mWorkingSlot = slot;
         mTablesDirty = true;
         LoadCurrentSlot(2, false, false);
+        if (!BrowserReady())
+            return;
         if (mMacroPanel != nullptr)
             mMacroPanel->Refresh();
         SetMappingInProgress(false);
@@ -813,7 +815,11 @@ void ParamMappingMgr::OnParamChanged(int32_t paramId, const ParamValue& value, u
             return;
         }
     }
-    if ((sourceKind == 0 || sourceKind == 5 || sourceKind >= 10) && value.IsFloat())
+    // A destination set directly takes a new base. Kind 2 too: an undo or a redo of its own edit
+    // comes with it, and without the base it stood on, the macro's next move would bring the
+    // undone value back.
+    if ((sourceKind == 0 || sourceKind == ChangeSource::kSystem || sourceKind == 5 || sourceKind >= 10) &&
+        value.IsFloat())
         RebaseDestination(sourceKind, paramId, v);
 }
 
@@ -832,12 +838,35 @@ void ParamMappingMgr::OnHardwareButton(uint32_t button, float value)
         if (!mSlots[button].hwSelectPressed)
             return;
         mSlots[button].hwSelectPressed = false;
-        if (mHwComboHeld && !mSlots[0].hwSelectPressed && !mSlots[1].hwSelectPressed && !mSlots[2].hwSelectPressed)
-            mHwComboHeld = false;
+        if (mHwComboHeld)
+        {
+            if (!mSlots[0].hwSelectPressed && !mSlots[1].hwSelectPressed && !mSlots[2].hwSelectPressed)
+                mHwComboHeld = false;
+        }
+        else if (!BrowserReady())
+            return;
     }
     // The editor's part tab follows its parameter.
     const int32_t tab = ReservedId(kMapControllerTab);
     Write(2, tab, Value(tab));
+}
+
+bool ParamMappingMgr::BrowserReady() const
+{
+    if (mPresetManager == nullptr)
+        return true;
+    try
+    {
+        mPresetManager->GetBrowserController();
+        return true;
+    }
+    catch (const std::runtime_error& error)
+    {
+        // Thrown on from a parameter's listener it would end in the host: said here instead, and
+        // what the change does after it is left undone.
+        CLog::GetInstance()->Log(kChannel, CLog::kError, error.what());
+        return false;
+    }
 }
 
 void ParamMappingMgr::SetEditState(uint32_t index, bool on) noexcept

@@ -196,7 +196,8 @@ public:
     void ApplyMacroChange(int32_t macro, float value);
     void SetMappedParamsFromSource(uint32_t kind, int32_t source, float value);
     void RebaseDestination(uint32_t kind, int32_t destination, float value);
-    void UpdateMappingForParam(uint32_t kind, int32_t mappingParam);
+    // The destination it recomputed, -1 when it applied nothing.
+    int32_t UpdateMappingForParam(uint32_t kind, int32_t mappingParam);
     void ApplyParamLinks(int32_t param);
     // The controller's entry points for a stored parameter with mapping roles.
     void OnMappingParamEdited(uint32_t kind, int32_t paramId, const ParamValue& value);
@@ -363,6 +364,8 @@ private:
     void SetMappedParamsFromSourceAt(uint32_t kind, int32_t source, float value, std::set<int32_t>& visited);
     void AppendGeneratedFamilies();
     void OnHardwareButton(uint32_t button, float value);
+    // False (logged) when the preset manager is bound but its browser is not made yet.
+    bool BrowserReady() const;
     void DisplayName(int32_t id, std::string& name, std::string& prefix, int depth) const;
     void Listen(int32_t id);
     void Unlisten(int32_t id);

@@ -314,7 +314,7 @@ bool ParamMappingMgr::GetDestinationOfMappingParam(int32_t mappingParam, int32_t
            GetMappingDestination(source, destination, descriptor.mMappingIndex);
 }
 
-void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
+int32_t ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
 {
     const ParameterDescriptor& descriptor = Descriptor(mappingParam);
     const bool isMin = descriptor.HasMappingRole(ParameterDescriptor::kIsMappingMinimum);
@@ -322,10 +322,10 @@ void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
     if (!isMin && !isMax &&
         !descriptor.HasMappingRole(ParameterDescriptor::kIsMappingAmount |
                                    ParameterDescriptor::kIsMappingEnvelopeAmount))
-        return;
+        return kNoMappingParam;
     int32_t destination = kNoMappingParam;
     if (!GetDestinationOfMappingParam(mappingParam, destination))
-        return;
+        return kNoMappingParam;
     EditScope scope(*this);
     std::vector<MappableAmount> columns;
     GetAllMappablesAndAmountsForMapped(destination, columns);
@@ -333,7 +333,7 @@ void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
     for (const MappableAmount& column : columns)
     {
         if (column.minValueParam == kNoMappingParam || column.maxValueParam == kNoMappingParam)
-            return;
+            return kNoMappingParam;
         if (target.GetItemCount() == 2)
         {
             Write(8, column.minValueParam, 0.0f);
@@ -347,12 +347,13 @@ void ParamMappingMgr::UpdateMappingForParam(uint32_t kind, int32_t mappingParam)
             Write(8, column.baseValueParam, minimum);
             Write(8, column.amountParam, amount);
             ApplyChained(kind, destination, minimum, kNoMappingParam);
-            return;
+            return destination;
         }
         if (isMax && mappingParam == column.maxValueParam)
             Write(8, column.amountParam, amount);
     }
     ApplyChained(kind, destination, FindOrAddBaseValue(destination, Value(destination)), kNoMappingParam);
+    return destination;
 }
 
 void ParamMappingMgr::ApplyParamLinks(int32_t param)
@@ -398,9 +399,16 @@ void ParamMappingMgr::OnMappingParamEdited(uint32_t kind, int32_t paramId, const
         else
             ApplyMacroChange(paramId, v);
     }
+    // The engine is given a destination by the edit that moves it: the host hands a source's
+    // move to the audio side, which moves the destinations itself, and a mapping edited in the
+    // editor sends its destination on (ApplyMacroValue with the editor's kind). Any other edit of
+    // a mapping (kind 2: an undo or a redo of one) would leave the engine where it was while the
+    // editor and the host show the new value, so it sends the destination on here.
+    const bool sendOn = kind != 0 && kind < 10;
+    int32_t reshaped = kNoMappingParam;
     if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingAmount | ParameterDescriptor::kIsMappingEnvelopeAmount |
                                   ParameterDescriptor::kIsMappingMinimum | ParameterDescriptor::kIsMappingMaximum))
-        UpdateMappingForParam(kind, paramId);
+        reshaped = UpdateMappingForParam(kind, paramId);
     if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingBaseValue |
                                   ParameterDescriptor::kIsMappingTotalValue))
     {
@@ -410,11 +418,16 @@ void ParamMappingMgr::OnMappingParamEdited(uint32_t kind, int32_t paramId, const
             GetMappingDestination(source, destination, descriptor.mMappingIndex))
         {
             if (descriptor.HasMappingRole(ParameterDescriptor::kIsMappingBaseValue))
+            {
                 ApplyMacroValue(kind, destination, v);
+                reshaped = destination;
+            }
             else
                 Write(kind, destination, v);
         }
     }
+    if (sendOn && reshaped != kNoMappingParam)
+        Write(9, reshaped, Value(reshaped));
 }
 
 float ParamMappingMgr::FindOrAddBaseValue(int32_t id, float current)

@@ -97,6 +97,7 @@ std::unique_ptr<DUI::SmartComponent> ParamSelector::Create(Node* element, const 
     selector->mMappingIndex = integer("mapping-index", -1);
     selector->mIndirection = integer("indirection", 0);
     selector->mShowPrefix = flag("show-prefix", kDefaultShowPrefix);
+    selector->mHideEmptyParts = flag("hide-empty-parts", false);
     if (const auto* a = find("arrow-color"))
         selector->mArrowColour = VeziVarozedOra::VColour::GetColourFromAttribute(a, context);
     return selector;
@@ -216,12 +217,12 @@ ParamSelector::Menu ParamSelector::BuildMenu() const
         ++counts[static_cast<std::size_t>(entry.part)];
     }
     const uint32_t part = mManager.GetCurrentSlot();
-    // A part without entries gets no submenu: this instrument has no parts.
-    if (counts[0] > 0)
+    const auto offered = [&](std::size_t slot) { return !mHideEmptyParts || counts[slot] > 0; };
+    if (offered(0))
         result.menu.addSubMenu("Main", parts[0]);
-    if ((part == 0 || part == 1) && counts[1] > 0)
+    if ((part == 0 || part == 1) && offered(1))
         result.menu.addSubMenu("Part 1", parts[1]);
-    if ((part == 0 || part == 2) && counts[2] > 0)
+    if ((part == 0 || part == 2) && offered(2))
         result.menu.addSubMenu("Part 2", parts[2]);
     result.menu.addItem(kNoneItem, "-", true, current == "-");
     if (!((part == 1 && counts[1] == 0) || (part == 2 && counts[2] == 0)))

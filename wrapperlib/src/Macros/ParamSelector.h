@@ -77,6 +77,9 @@ public:
 
     const std::string& GetParamName() const { return mParamName; }
     bool GetShowPopup() const { return mShowPopup; }
+    // "hide-empty-parts": the menu leaves out a part's submenu that would hold nothing.
+    bool GetHideEmptyParts() const { return mHideEmptyParts; }
+    void SetHideEmptyParts(bool hide) { mHideEmptyParts = hide; }
     int32_t GetIndirection() const { return mIndirection; }
     juce::Colour GetArrowColour() const { return mArrowColour; }
     const juce::Path& GetArrow() const { return mArrow; }
@@ -93,6 +96,7 @@ private:
     int32_t mMappingIndex = -1;
     int32_t mIndirection = 0;
     bool mShowPrefix = kDefaultShowPrefix;
+    bool mHideEmptyParts = false;
     juce::Colour mArrowColour{0x00FFFFFFu};
     bool mParamDefined = true;
     bool mAcceptsClicks = false;
