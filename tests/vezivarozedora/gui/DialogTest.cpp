@@ -213,6 +213,20 @@ TEST(Dialog, FromTheDocument)
     EXPECT_EQ(sure->GetWindowTitle(), "Sure?");
     EXPECT_EQ(sure->GetDescription().getText(), "Really?");
 
+    // The shell says whether its host is the maker's standalone application: there the window
+    // is not kept above the others.
+    for (const bool standalone : {false, true})
+    {
+        SCOPED_TRACE(standalone ? "standalone" : "plug-in host");
+        BuiltWidgets built;
+        built.mBuilder.SetStandaloneHost(standalone);
+        ASSERT_TRUE(built.Build("<smartcomponent title=\"P\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+                                "<dialog title=\"Ask\" window-title=\"Question\" x=\"0\" y=\"0\" w=\"300\" "
+                                "h=\"120\"/></smartcomponent>"))
+            << built.mBuilder.GetErrorText();
+        EXPECT_EQ(built.Get<VelmoraDialog>("Ask")->IsAlwaysOnTopWindow(), !standalone);
+    }
+
     for (const char* element : {"dialog", "okcanceldialog"})
     {
         BuiltWidgets bad;

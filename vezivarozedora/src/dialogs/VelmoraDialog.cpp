@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/Utf8ToJuce.h"
@@ -77,7 +78,8 @@ std::unique_ptr<SmartComponent> VelmoraDialog::Create(const Node* node, const st
                                                       XMLReadContext& context)
 {
     const std::string title = Utils::GetRequiredAttribute("window-title", node, nullptr, context.mTextConstants, "");
-    const bool standalone = juce::JUCEApplicationBase::isStandaloneApp();
+    // The shell knows its host; inside a plug-in module JUCE never reports a standalone app.
+    const bool standalone = context.mBuilder != nullptr && context.mBuilder->IsStandaloneHost();
     auto dialog = std::make_unique<VelmoraDialog>(name, 0, 0, context.mRootComponent, !standalone);
     dialog->mWindowTitle = title;
     dialog->mEditorInset =
