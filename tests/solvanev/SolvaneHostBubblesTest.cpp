@@ -76,7 +76,7 @@ int UnpaintedPixels(const Picture& picture, const Box& box)
 }
 
 // The looks are kept for the reviewer beside the suite's other screenshots.
-std::string Shot(const char* name)
+std::string BubbleShot(const char* name)
 {
     const std::filesystem::path folder = std::filesystem::path(SOLVANE_BINARY_DIR) / "screenshots";
     std::filesystem::create_directories(folder);
@@ -85,9 +85,9 @@ std::string Shot(const char* name)
     return file.string();
 }
 
-std::string Look(const char* time, const char* name, bool screen = false)
+std::string BubbleLook(const char* time, const char* name, bool screen = false)
 {
-    return std::string(" --editor-event '") + time + (screen ? " grab-screen " : " grab ") + Shot(name) + "'";
+    return std::string(" --editor-event '") + time + (screen ? " grab-screen " : " grab ") + BubbleShot(name) + "'";
 }
 
 class SolvaneHostBubbles : public testing::Test
@@ -141,13 +141,13 @@ protected:
 TEST_F(SolvaneHostBubbles, TheyStandClearOfTheControlsInsideTheWindow)
 {
     const SolvaneTest::ToolRun run =
-        Run(Look("0.5", "synth.ppm") + Look("0.55", "screen.ppm", true) +
-            " --editor-event '0.7 move 650 328'" + Look("1.7", "knob1.ppm") + Look("2.1", "knob2.ppm") +
-            Look("2.5", "knob3.ppm") + " --editor-event '2.7 move 1006 59'" +
-            Look("3.7", "heart1.ppm", true) + Look("4.1", "heart2.ppm", true) +
-            " --editor-event '4.3 move 1126 59'" + Look("5.3", "saveas1.ppm", true) +
-            Look("5.7", "saveas2.ppm", true) + " --editor-event '5.9 move 1126 251'" +
-            Look("6.6", "left.ppm", true),
+        Run(BubbleLook("0.5", "synth.ppm") + BubbleLook("0.55", "screen.ppm", true) +
+            " --editor-event '0.7 move 650 328'" + BubbleLook("1.7", "knob1.ppm") + BubbleLook("2.1", "knob2.ppm") +
+            BubbleLook("2.5", "knob3.ppm") + " --editor-event '2.7 move 1006 59'" +
+            BubbleLook("3.7", "heart1.ppm", true) + BubbleLook("4.1", "heart2.ppm", true) +
+            " --editor-event '4.3 move 1126 59'" + BubbleLook("5.3", "saveas1.ppm", true) +
+            BubbleLook("5.7", "saveas2.ppm", true) + " --editor-event '5.9 move 1126 251'" +
+            BubbleLook("6.6", "left.ppm", true),
         7.0);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const Picture synth = Read("synth.ppm");
@@ -191,14 +191,14 @@ TEST_F(SolvaneHostBubbles, TheyStandClearOfTheControlsInsideTheWindow)
 TEST_F(SolvaneHostBubbles, StageAndBrowseTipsKeepOffTheNextButtonsAndGoWithThePointer)
 {
     const SolvaneTest::ToolRun run =
-        Run(" --editor-event '0.5 click 609 59' --editor-event '0.7 move 600 300'" + Look("1.5", "stage.ppm") +
-            " --editor-event '1.7 move 288 563'" + Look("2.7", "next1.ppm") + Look("3.1", "next2.ppm") +
-            " --editor-event '3.3 move 106 563'" + Look("4.3", "previous1.ppm") +
-            Look("4.7", "previous2.ppm") + " --editor-event '4.9 click 542 59'" +
-            " --editor-event '5.1 move 1000 300'" + Look("6.0", "browse.ppm") +
-            " --editor-event '6.2 move 114 155'" + Look("7.2", "mine1.ppm") + Look("7.6", "mine2.ppm") +
+        Run(" --editor-event '0.5 click 609 59' --editor-event '0.7 move 600 300'" + BubbleLook("1.5", "stage.ppm") +
+            " --editor-event '1.7 move 288 563'" + BubbleLook("2.7", "next1.ppm") + BubbleLook("3.1", "next2.ppm") +
+            " --editor-event '3.3 move 106 563'" + BubbleLook("4.3", "previous1.ppm") +
+            BubbleLook("4.7", "previous2.ppm") + " --editor-event '4.9 click 542 59'" +
+            " --editor-event '5.1 move 1000 300'" + BubbleLook("6.0", "browse.ppm") +
+            " --editor-event '6.2 move 114 155'" + BubbleLook("7.2", "mine1.ppm") + BubbleLook("7.6", "mine2.ppm") +
             " --editor-event '7.8 move 180 152' --editor-event '7.85 move 260 150' --editor-event '7.9 move 300 130'"
-            " --editor-event '7.95 move 300 108'" + Look("9.0", "search.ppm"),
+            " --editor-event '7.95 move 300 108'" + BubbleLook("9.0", "search.ppm"),
         9.4);
     ASSERT_EQ(run.mExit, 0) << run.mOutput;
     const Picture stage = Read("stage.ppm");

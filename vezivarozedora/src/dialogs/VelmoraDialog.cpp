@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -220,10 +221,12 @@ juce::ComboBox* VelmoraDialog::GetComboBox(std::size_t index) const
 
 void VelmoraDialog::Open(const std::string&)
 {
-    if (mModal)
+    if (!mModal)
+        ShowNonModal();
+    else if (juce::JUCEApplicationBase::isStandaloneApp())
         ShowModal();
     else
-        ShowNonModal();
+        ShowModalAsync(nullptr);
 }
 
 void VelmoraDialog::Close(const std::string&)
@@ -274,6 +277,40 @@ int VelmoraDialog::ShowModal()
         grabKeyboardFocus();
     const int result = mWindow->runModalLoop();
     mWindow->exitModalState(0);
+    EndModalShow();
+    return result;
+}
+
+void VelmoraDialog::ShowModalAsync(std::function<void(int)> done)
+{
+    // Shown already: the first answer stands.
+    if (mWindow != nullptr && mWindow->isCurrentlyModal(false))
+        return;
+    PrepareWindow(juce::Colour(kModalBackground));
+    mWindow->setVisible(true);
+    mModalDone = std::move(done);
+    const juce::Component::SafePointer<VelmoraDialog> self(this);
+    const TempDialog* window = mWindow.get();
+    // The editor takes no input meanwhile, and the host's loop goes on: the answer comes here.
+    mWindow->enterModalState(true, juce::ModalCallbackFunction::create([self, window](int result) {
+                                 if (self != nullptr && self->mWindow.get() == window)
+                                     self->FinishModalAsync(result);
+                             }),
+                             false);
+    SmartComponent::Open("");
+    if (!mButtons.empty() && isShowing())
+        grabKeyboardFocus();
+}
+
+void VelmoraDialog::FinishModalAsync(int result)
+{
+    EndModalShow();
+    if (const std::function<void(int)> done = std::exchange(mModalDone, nullptr))
+        done(result);
+}
+
+void VelmoraDialog::EndModalShow()
+{
     CollectValues();
     mWindow->removeComponentListener(this);
     mWindow->removeFromDesktop();
@@ -283,7 +320,6 @@ int VelmoraDialog::ShowModal()
     mWindow.reset();
     ReturnToParent();
     SmartComponent::Close("");
-    return result;
 }
 
 void VelmoraDialog::ShowNonModal()
