@@ -786,11 +786,27 @@ TEST(TooltipManagers, AWidgetsHintClosesItsLine)
     generator.AddEngineParam(10, 0.5f, "CUTOFF", 42);
     generator.AddEngineParam(11, 0.3f, "RESO", 43);
     const auto answer = [&](const std::string& text) { generator.Answer(text); };
+    // The hint only where the document asks for it ("usage-hints").
+    {
+        AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
+        rig.area.SetPopupActive(false);
+        ClockedManager<ParamTooltipManager> manager(rig);
+        HintedWidget value("cutoff value", generator, {10});
+        value.SetTooltipName("Cutoff");
+        rig.top.addAndMakeVisible(&value);
+        manager.Register(&value, &value);
+        value.mouseEnter(Hover(value));
+        answer("1.25 kHz");
+        rig.area.UpdateViewFromModel(2);
+        EXPECT_EQ(rig.Shown(), "Cutoff: 1.25 kHz");
+        value.mouseExit(Hover(value));
+    }
     for (const bool popup : {false, true})
     {
         SCOPED_TRACE(popup ? "with the bubble" : "line only");
         AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
         rig.area.SetPopupActive(popup);
+        rig.area.SetUsageHints(true);
         ClockedManager<ParamTooltipManager> manager(rig);
         HintedWidget value("cutoff value", generator, {10});
         value.SetTooltipName("Cutoff");

@@ -72,6 +72,7 @@ void MessageManager::ReadAttributes(Node* node, XMLReadContext& context)
     mPopupActive = Utils::GetAttribute<bool>("popup-active", node, nullptr, true, context.mNumericConstants, true);
     mPopupInEditor =
         Utils::GetAttribute<bool>("popup-in-editor", node, nullptr, false, context.mNumericConstants, true);
+    mUsageHints = Utils::GetAttribute<bool>("usage-hints", node, nullptr, false, context.mNumericConstants, true);
     mTextPopupActive =
         Utils::GetAttribute<bool>("text-popup-active", node, nullptr, false, context.mNumericConstants, true);
     mPopupBackgroundColour =

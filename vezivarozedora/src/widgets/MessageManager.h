@@ -80,6 +80,9 @@ public:
     // instead of in a window of its own beside the widget.
     void SetPopupInEditor(bool on) { mPopupInEditor = on; }
     bool IsPopupInEditor() const { return mPopupInEditor; }
+    // "usage-hints": the line closes with how the hovered widget is used, where it tells.
+    void SetUsageHints(bool on) { mUsageHints = on; }
+    bool ShowsUsageHints() const { return mUsageHints; }
     bool IsPopupRequested() const { return mPopupRequested; }
     void SetPopupRequested(bool on) { mPopupRequested = on; }
     int GetDescriptionMode() const { return mDescriptionMode; }
@@ -114,6 +117,7 @@ private:
     bool mPopupActive = false;
     bool mTextPopupActive = false;
     bool mPopupInEditor = false;
+    bool mUsageHints = false;
     bool mPopupRequested = false;
     int mDescriptionMode = 0;
     juce::Colour mPopupBackgroundColour{0xFF000000u};
