@@ -365,16 +365,18 @@ TEST(SolvaneHostMacroPage, AMacroDragGivesTheHostBracketedGesturesAndTheRangeRea
     const SolvaneTest::Picture cutoff = SolvaneTest::ReadPpm(bundle.File("cutoff.ppm"));
     const SolvaneTest::Picture maximum = SolvaneTest::ReadPpm(bundle.File("maximum.ppm"));
     SolvaneTest::KeepPicture(bundle.File("maximum.ppm"), "hosted-macro-maximum-bubble.ppm");
-    // Each bubble stands beside its knob, to the right.
+    // Each bubble stands by its knob, inside the editor.
     const Bubble own = FindBubble(cutoff, 740, 320, 1000, 440);
-    const Bubble row = FindBubble(maximum, 380, 150, 640, 270);
+    const Bubble row = FindBubble(maximum, 380, 150, 640, 300);
     ASSERT_GT(own.mX1 - own.mX0, 20) << "the cutoff knob's bubble shows";
     ASSERT_GT(row.mX1 - row.mX0, 20) << "the Max knob's bubble shows";
     EXPECT_EQ(row.mX1 - row.mX0, own.mX1 - own.mX0) << "as wide as the cutoff's text";
     EXPECT_EQ(row.mY1 - row.mY0, own.mY1 - own.mY0);
+    // Inside the round corners, which show what lies beneath each bubble.
     int differing = 0;
+    constexpr int kCorner = 4;
     for (int y = 0; y <= std::min(row.mY1 - row.mY0, own.mY1 - own.mY0); ++y)
-        for (int x = 0; x <= std::min(row.mX1 - row.mX0, own.mX1 - own.mX0); ++x)
+        for (int x = kCorner; x <= std::min(row.mX1 - row.mX0, own.mX1 - own.mX0) - kCorner; ++x)
             differing += SolvaneTest::PixelAt(maximum, row.mX0 + x, row.mY0 + y) !=
                          SolvaneTest::PixelAt(cutoff, own.mX0 + x, own.mY0 + y);
     EXPECT_EQ(differing, 0) << "the same text, \"8.50 kHz\"";

@@ -186,11 +186,11 @@ TEST_F(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     for (const SolvaneTest::Picture& p : early)
         ASSERT_EQ(p.mWidth, 1200) << run.mOutput;
 
-    // The message line: empty, then the knob's name, then empty again. The bubble beside the
-    // knob, clear of its label: there after the delay, its text changed by the drag, gone once
-    // the pointer left; the label "Cutoff" above the knob stays as it was.
+    // The message line: empty, then the knob's name, then empty again. The bubble above the
+    // knob, over its label and clear of the next knob: there after the delay, its text changed by
+    // the drag, gone once the pointer left; the resonance knob beside it stays as it was.
     const auto line = [](const SolvaneTest::Picture& p) { return SolvaneTest::BrightPixels(p, 16, 757, 790, 778); };
-    const auto bubble = [&](const SolvaneTest::Picture& p) { return SolvaneTest::ChangedPixels(before, p, 686, 316, 756, 340); };
+    const auto bubble = [&](const SolvaneTest::Picture& p) { return SolvaneTest::ChangedPixels(before, p, 600, 262, 700, 298); };
     EXPECT_EQ(line(before), 0);
     // The name comes before the bubble: one of the frames grabbed within the bubble's delay shows
     // the name and no bubble yet. Six grabs, so a loaded machine that paints late still shows it;
@@ -209,15 +209,15 @@ TEST_F(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
     EXPECT_GT(line(*shown), 20);
     bool followed = false;
     for (const SolvaneTest::Picture& p : dragged)
-        followed = followed || (bubble(p) > 300 && SolvaneTest::ChangedPixels(*shown, p, 686, 316, 756, 340) > 20);
+        followed = followed || (bubble(p) > 300 && SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298) > 20);
     if (!followed)
         for (const SolvaneTest::Picture& p : dragged)
             ADD_FAILURE() << "the bubble's text did not follow the drag: bubble " << bubble(p)
                           << " pixels, changed from the hovered one "
-                          << SolvaneTest::ChangedPixels(*shown, p, 686, 316, 756, 340);
+                          << SolvaneTest::ChangedPixels(*shown, p, 600, 262, 700, 298);
     EXPECT_EQ(line(left), 0);
     EXPECT_LT(bubble(left), 100);
-    EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 620, 282, 680, 300), 20);
+    EXPECT_LT(SolvaneTest::ChangedPixels(before, *shown, 707, 299, 752, 344), 20);
     // The drag reached the host.
     const auto values = PluginValuesByEvent(run.mOutput);
     double cutoff = -1.0;

@@ -211,6 +211,37 @@ TEST(Combobox, TextShownForTheValue)
     EXPECT_EQ(MenuOf(*f.Get())[2].text, "Pulse");
 }
 
+// A parameter with a unit: its value names as they are, in the widget and the menu, unless the
+// document asks for the unit after them.
+TEST(Combobox, UnitOnlyWhenTheDocumentAsksForIt)
+{
+    struct Case
+    {
+        const char* attributes;
+        const char* shown;
+        std::vector<std::string> items;
+    };
+    const Case cases[] = {
+        {"", "50", {"Rate", "25", "50"}},
+        {"display-unit=\"0\"", "50", {"Rate", "25", "50"}},
+        {"display-unit=\"1\"", "50 fps", {"Rate", "25 fps", "50 fps"}},
+        // A renamed value is shown as the document writes it.
+        {"display-unit=\"1\" renamed-elements=\"50,Fast\"", "Fast", {"Rate", "25 fps", "50 fps"}},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.attributes);
+        ComboFixture f({"25", "50"}, 1.0f);
+        f.w.mGenerator.mParams[kParam].mUnit = "fps";
+        ASSERT_TRUE(f.Build(std::string(c.attributes) + " header-name=\"Rate\"")) << f.w.mBuilder.GetErrorText();
+        EXPECT_EQ(f.Get()->GetText(), c.shown);
+        std::vector<std::string> items;
+        for (const MenuEntry& e : MenuOf(*f.Get()))
+            items.push_back(e.text);
+        EXPECT_EQ(items, c.items);
+    }
+}
+
 // Values outside 0..1 are logged and clamped.
 TEST(Combobox, OutOfRangeValuesAreClampedAndLogged)
 {

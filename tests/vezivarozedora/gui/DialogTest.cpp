@@ -213,12 +213,110 @@ TEST(Dialog, FromTheDocument)
     EXPECT_EQ(sure->GetWindowTitle(), "Sure?");
     EXPECT_EQ(sure->GetDescription().getText(), "Really?");
 
+    // The shell says whether its host is the maker's standalone application: there the window
+    // is not kept above the others.
+    for (const bool standalone : {false, true})
+    {
+        SCOPED_TRACE(standalone ? "standalone" : "plug-in host");
+        BuiltWidgets built;
+        built.mBuilder.SetStandaloneHost(standalone);
+        ASSERT_TRUE(built.Build("<smartcomponent title=\"P\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+                                "<dialog title=\"Ask\" window-title=\"Question\" x=\"0\" y=\"0\" w=\"300\" "
+                                "h=\"120\"/></smartcomponent>"))
+            << built.mBuilder.GetErrorText();
+        EXPECT_EQ(built.Get<VelmoraDialog>("Ask")->IsAlwaysOnTopWindow(), !standalone);
+    }
+
     for (const char* element : {"dialog", "okcanceldialog"})
     {
         BuiltWidgets bad;
         EXPECT_FALSE(bad.Build(std::string("<") + element + " title=\"D\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>"));
         EXPECT_NE(bad.mBuilder.GetErrorText().find("Attribute (window-title) required not defined"), std::string::npos)
             << bad.mBuilder.GetErrorText();
+    }
+}
+
+// Inside a plug-in a nested modal loop would stop the host's: a modal dialog that the document
+// opens returns at once, holds the editor's input while it is up, and answers through its
+// callback with what ShowModal would have returned.
+TEST(Dialog, ADocumentsModalDialogOpensWithoutALoopOfItsOwn)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(w.Build("<smartcomponent title=\"P\" x=\"0\" y=\"0\" w=\"400\" h=\"300\">"
+                        "<button title=\"Beside\" x=\"0\" y=\"0\" w=\"40\" h=\"20\"/>"
+                        "<dialog title=\"Ask\" window-title=\"Question\" x=\"0\" y=\"0\" w=\"300\" h=\"120\"/>"
+                        "</smartcomponent>"))
+        << w.mBuilder.GetErrorText();
+    auto* dialog = w.Get<VelmoraDialog>("Ask");
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->IsModal());
+    dialog->AddTextEditor("Name", "name", "", 24, 32, [](VelmoraDialog*) { return true; });
+    dialog->AddButton("Keep", [](VelmoraDialog*) { return false; });
+    dialog->AddButton("Done", Accept);
+    SolvaneTest::SignalLog signals;
+    signals.Watch(*dialog, "ButtonClosePressed");
+    signals.Watch(*dialog, "IsNotVisible");
+
+    struct Round
+    {
+        const char* how;
+        int result;
+    };
+    for (const Round& round : {Round{"Done", 1}, Round{"Close", -1}})
+    {
+        SCOPED_TRACE(round.how);
+        // A nested loop would be ended here, so that the check below fails instead of waiting.
+        bool nested = false;
+        Later(1500, [&] {
+            if (dialog->GetWindow() != nullptr && dialog->GetWindow()->isCurrentlyModal(false))
+            {
+                nested = true;
+                dialog->Close("");
+            }
+        });
+        BuiltWidgets::Slot<e_void_void>(*dialog, "OpenComponentVoid")();
+        ASSERT_NE(dialog->GetWindow(), nullptr) << "the open returned after the dialog had closed";
+        EXPECT_TRUE(dialog->GetWindow()->isCurrentlyModal(false));
+        EXPECT_TRUE(dialog->GetTransparentPanel().isVisible());
+        EXPECT_TRUE(w.Get<SmartComponent>("Beside")->isCurrentlyBlockedByAnotherModalComponent());
+        std::vector<int> answers;
+        // A second open while it is up changes nothing.
+        dialog->ShowModalAsync([&answers](int result) { answers.push_back(100 + result); });
+        dialog->GetTextEditor(0)->setText("Pad", true);
+        dialog->GetButton(0)->triggerClick();
+        SolvaneTest::Pump(100);
+        ASSERT_NE(dialog->GetWindow(), nullptr) << "a button answering false keeps it open";
+        if (std::string(round.how) == "Done")
+            dialog->GetButton(1)->triggerClick();
+        else
+            dialog->Close("");
+        SolvaneTest::Pump(200);
+        EXPECT_FALSE(nested);
+        EXPECT_EQ(dialog->GetWindow(), nullptr);
+        EXPECT_FALSE(dialog->GetTransparentPanel().isVisible());
+        EXPECT_FALSE(w.Get<SmartComponent>("Beside")->isCurrentlyBlockedByAnotherModalComponent());
+        EXPECT_EQ(dialog->GetAttributeValue("name"), "Pad");
+        EXPECT_TRUE(answers.empty());
+        const std::vector<std::string> lines = signals.Take();
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "IsNotVisible"), 1);
+        EXPECT_EQ(std::count(lines.begin(), lines.end(), "ButtonClosePressed"), round.result == -1 ? 1 : 0);
+        SolvaneTest::Pump(1500);
+    }
+
+    // Opened from code: the callback gets the closing button's index, or -1 after Close.
+    for (const int pressed : {1, -1})
+    {
+        SCOPED_TRACE(pressed);
+        std::vector<int> answers;
+        dialog->ShowModalAsync([&answers](int result) { answers.push_back(result); });
+        ASSERT_NE(dialog->GetWindow(), nullptr);
+        if (pressed == 1)
+            dialog->GetButton(1)->triggerClick();
+        else
+            dialog->Close("");
+        SolvaneTest::Pump(200);
+        EXPECT_EQ(answers, (std::vector<int>{pressed}));
+        EXPECT_EQ(dialog->GetWindow(), nullptr);
     }
 }
 

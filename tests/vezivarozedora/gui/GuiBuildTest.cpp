@@ -5,6 +5,7 @@
 
 #include "BuilderErrorText.h"
 #include "GeneratedGuiDocument.h"
+#include "MessagePopupDocument.h"
 #include "ParamControllerFakes.h"
 #include "basictools/CLog.h"
 #include "basictools/XMLDocument.h"
@@ -19,8 +20,10 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/Midi/VelmoraToolbarMidiConfig.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/widgets/ParamTooltipManager.h"
+#include "vezivarozedora/src/widgets/SoftVuMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -390,6 +393,19 @@ TEST(WidgetTable, MainViewOnlyElementsArePlainInAFurtherSlot)
         EXPECT_EQ(panel->GetNumSmartChildren(), 0);
         EXPECT_EQ(f.builder.GetComponent("Inner"), nullptr);
     }
+
+    // The main view builds the same element's widget and its children.
+    BuildFixture f;
+    const std::string text = Document(
+        "<toolbar_midiconfig title=\"Panel\" x=\"0\" y=\"0\" w=\"100\" h=\"100\">" + Label("Inner") +
+        "</toolbar_midiconfig><smartcomponent title=\"MidiSavePopup\" x=\"0\" y=\"0\" w=\"10\" h=\"10\"/>" +
+        SolvaneTest::MessagePopupDocument());
+    ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+    SmartComponent* panel = f.builder.GetComponent("Panel");
+    EXPECT_NE(dynamic_cast<VelmoraToolbarMidiConfig*>(panel), nullptr);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->GetNumSmartChildren(), 1);
+    EXPECT_NE(f.builder.GetComponent("Inner"), nullptr);
 }
 
 // A further slot of that one product keeps its preset toolbar without the toolbar's children;
@@ -408,6 +424,49 @@ TEST(WidgetTable, TheCorvinaSlotsToolbarHasNoChildren)
         ASSERT_NE(bar, nullptr);
         EXPECT_EQ(bar->GetNumSmartChildren(), corvina ? 0 : 1);
         EXPECT_EQ(f.builder.GetComponent("Inner") != nullptr, !corvina);
+    }
+}
+
+// A meter, an envelope editor and a modulation curve read their child elements themselves: the
+// builder makes no component of them, so a child without a title does not fail the build.
+TEST(WidgetTable, WidgetsThatReadTheirChildrenBuildNoneOfThem)
+{
+    const auto params = [](int count) {
+        std::string xml;
+        for (int i = 0; i < count; ++i)
+            xml += "<multiple_params param=\"P" + std::to_string(i) + "\"/>";
+        return xml;
+    };
+    struct Case
+    {
+        const char* element;
+        std::string children;
+    };
+    const std::string zone = "<optionnalcolor color=\"0xFF30C040\" threshold=\"-6\"/>";
+    const Case cases[] = {
+        {"softvumeter", zone},
+        {"envelopeeditor", params(11) + zone},
+        {"modulation-curve", params(4) + zone},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.element);
+        BuildFixture f;
+        for (int i = 0; i < 11; ++i)
+            f.builder.mParamNames["P" + std::to_string(i)] = 20 + i;
+        const std::string text = Document("<" + std::string(c.element) +
+                                          " title=\"W\" param=\"P0\" x=\"0\" y=\"0\" w=\"100\" h=\"80\">" +
+                                          c.children + "</" + c.element + ">");
+        ASSERT_TRUE(f.Build(text.c_str())) << f.builder.GetErrorText();
+        SmartComponent* widget = f.builder.GetComponent("W");
+        ASSERT_NE(widget, nullptr);
+        EXPECT_EQ(widget->GetNumSmartChildren(), 0);
+        if (auto* meter = dynamic_cast<SoftVuMeter*>(widget))
+        {
+            // The zone written on the element is the meter's.
+            ASSERT_EQ(meter->GetZones().size(), 1u);
+            EXPECT_EQ(meter->GetZones()[0].mColour.getARGB(), 0xFF30C040u);
+        }
     }
 }
 

@@ -619,57 +619,95 @@ TEST(TooltipManagers, BoundAreaShowsTheKnobsValueTextForValuesWithAUnit)
     EXPECT_FALSE(rig.area.IsPopupShown());
 }
 
-// Placed above the hovered knob, the bubble hides neither the knob nor its neighbours in the
-// row, and stays inside the editor: below the knob at the editor's top, shifted in at its right.
-TEST(TooltipManagers, PopupAboveTheKnobHidesNoNeighbourAndStaysInTheEditor)
+// Drawn inside the editor, the bubble hides neither the hovered control nor the controls around
+// it and stays inside the editor: above a knob of a row, below one at the editor's top or with a
+// control above it, beside one boxed in above and below, moved in at the editor's right edge; where
+// every side covers something, the side covering least. Its round corners show the editor beneath.
+TEST(TooltipManagers, PopupInTheEditorStandsClearOfTheControlsAroundIt)
 {
+    enum Side
+    {
+        kAbove,
+        kBelow,
+        kRight,
+        kLeft
+    };
     struct Case
     {
         const char* label;
         int x;
         int y;
-        bool below;
+        std::vector<juce::Rectangle<int>> others; // relative to the knob's top-left
+        Side side;
+        int covered = -1; // the one of others that the bubble covers some of
     };
+    const std::vector<juce::Rectangle<int>> row = {{-64, 0, 60, 60}, {64, 0, 60, 60}};
     const Case cases[] = {
-        {"in the middle of a row", 200, 200, false},
-        {"at the editor's top", 200, 4, true},
-        {"at the editor's right", 560, 200, false},
+        {"in the middle of a row", 200, 200, row, kAbove},
+        {"at the editor's top", 200, 4, row, kBelow},
+        {"at the editor's right", 548, 200, {{-64, 0, 60, 60}}, kAbove},
+        {"under a control", 200, 200, {{-20, -30, 100, 26}}, kBelow},
+        {"boxed in above and below", 200, 200, {{-20, -30, 100, 26}, {-20, 64, 100, 26}}, kRight},
+        {"boxed in on three sides", 200, 200, {{-20, -30, 100, 26}, {-20, 64, 100, 26}, {64, -10, 150, 80}}, kLeft},
+        // Above it would cover all of the wide control, below only a corner of the small one.
+        {"covered on every side", 200, 200,
+         {{-150, -40, 360, 36}, {-10, 64, 30, 8}, {64, -10, 300, 80}, {-300, -10, 296, 80}}, kBelow, 1},
     };
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.label);
         SolvaneTest::FakeGenerator generator;
-        generator.mParams[1] = SolvaneTest::FakeParam(0.25f, 0, 0.0, "A");
+        generator.mParams[1] = SolvaneTest::FakeParam(0.25f, 0, 0.0, "Cutoff of the filter");
         generator.mParams[2] = SolvaneTest::FakeParam(0.5f, 0, 0.0, "B");
         AreaRig<MessageManager> rig("Message Manager");
+        rig.top.SetBackgroundColour(juce::Colour(0xFF203040u));
         rig.area.SetPopupActive(true);
-        rig.area.SetPopupAbove(true);
+        rig.area.SetPopupInEditor(true);
+        rig.area.GetPopup().SetBackgroundColour(juce::Colour(0xFFC0C0C0u));
         ClockedManager<ParamTooltipManager> manager(rig);
         BoundWidget knob("knob", generator, {1});
         knob.SetTooltipPopup(true);
-        BoundWidget left("left", generator, {2});
-        BoundWidget right("right", generator, {2});
         rig.top.addAndMakeVisible(&knob);
-        rig.top.addAndMakeVisible(&left);
-        rig.top.addAndMakeVisible(&right);
         knob.setBounds(c.x, c.y, 60, 60);
-        left.setBounds(c.x - 64, c.y, 60, 60);
-        right.setBounds(c.x + 64, c.y, 60, 60);
+        std::vector<std::unique_ptr<BoundWidget>> others;
+        for (const juce::Rectangle<int>& r : c.others)
+        {
+            others.push_back(std::make_unique<BoundWidget>("other", generator, std::vector<int32_t>{2}));
+            rig.top.addAndMakeVisible(others.back().get());
+            others.back()->setBounds(r.translated(c.x, c.y).getIntersection(rig.top.getLocalBounds()));
+        }
         manager.Register(&knob, &knob);
 
         knob.mouseEnter(Hover(knob));
         rig.clock.Advance(400);
         ASSERT_TRUE(rig.area.IsPopupShown());
-        const juce::Rectangle<int> bubble = rig.area.GetPopup().getScreenBounds();
+        TooltipComponent& popup = rig.area.GetPopup();
+        EXPECT_EQ(popup.getParentComponent(), &rig.top) << "a child of the editor, no window of its own";
+        EXPECT_FALSE(popup.isOnDesktop());
+        const juce::Rectangle<int> bubble = popup.getBounds();
         EXPECT_GT(bubble.getWidth(), 20);
-        for (const BoundWidget* w : {&knob, &left, &right})
-            EXPECT_FALSE(bubble.intersects(w->getScreenBounds())) << w->getName() << " " << bubble.toString();
-        EXPECT_TRUE(rig.top.getScreenBounds().contains(bubble)) << bubble.toString();
-        if (c.below)
-            EXPECT_GE(bubble.getY(), knob.getScreenBounds().getBottom());
-        else
-            EXPECT_LE(bubble.getBottom(), knob.getScreenBounds().getY());
+        EXPECT_TRUE(rig.top.getLocalBounds().contains(bubble)) << bubble.toString();
+        EXPECT_FALSE(bubble.intersects(knob.getBounds())) << bubble.toString();
+        const juce::Rectangle<int> k = knob.getBounds();
+        switch (c.side)
+        {
+            case kAbove: EXPECT_LE(bubble.getBottom(), k.getY()) << bubble.toString(); break;
+            case kBelow: EXPECT_GE(bubble.getY(), k.getBottom()) << bubble.toString(); break;
+            case kRight: EXPECT_GE(bubble.getX(), k.getRight()) << bubble.toString(); break;
+            case kLeft: EXPECT_LE(bubble.getRight(), k.getX()) << bubble.toString(); break;
+        }
+        for (std::size_t i = 0; i < others.size(); ++i)
+        {
+            EXPECT_EQ(bubble.intersects(others[i]->getBounds()), static_cast<int>(i) == c.covered)
+                << others[i]->getBounds().toString();
+        }
+
+        // A corner of the round box shows the editor, the middle the bubble's fill.
+        const juce::Image image = rig.top.createComponentSnapshot(rig.top.getLocalBounds());
+        EXPECT_EQ(image.getPixelAt(bubble.getX(), bubble.getY()).getARGB(), 0xFF203040u);
+        EXPECT_EQ(image.getPixelAt(bubble.getX() + 3, bubble.getCentreY()).getARGB(), 0xFFC0C0C0u);
         knob.mouseExit(Hover(knob));
+        EXPECT_EQ(popup.getParentComponent(), nullptr);
     }
 }
 
@@ -748,11 +786,27 @@ TEST(TooltipManagers, AWidgetsHintClosesItsLine)
     generator.AddEngineParam(10, 0.5f, "CUTOFF", 42);
     generator.AddEngineParam(11, 0.3f, "RESO", 43);
     const auto answer = [&](const std::string& text) { generator.Answer(text); };
+    // The hint only where the document asks for it ("usage-hints").
+    {
+        AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
+        rig.area.SetPopupActive(false);
+        ClockedManager<ParamTooltipManager> manager(rig);
+        HintedWidget value("cutoff value", generator, {10});
+        value.SetTooltipName("Cutoff");
+        rig.top.addAndMakeVisible(&value);
+        manager.Register(&value, &value);
+        value.mouseEnter(Hover(value));
+        answer("1.25 kHz");
+        rig.area.UpdateViewFromModel(2);
+        EXPECT_EQ(rig.Shown(), "Cutoff: 1.25 kHz");
+        value.mouseExit(Hover(value));
+    }
     for (const bool popup : {false, true})
     {
         SCOPED_TRACE(popup ? "with the bubble" : "line only");
         AreaRig<MessageManagerControlled> rig("Message Manager", &generator, std::vector<int32_t>{1, 2});
         rig.area.SetPopupActive(popup);
+        rig.area.SetUsageHints(true);
         ClockedManager<ParamTooltipManager> manager(rig);
         HintedWidget value("cutoff value", generator, {10});
         value.SetTooltipName("Cutoff");

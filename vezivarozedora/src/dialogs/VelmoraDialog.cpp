@@ -3,12 +3,14 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/Utf8ToJuce.h"
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -77,7 +79,8 @@ std::unique_ptr<SmartComponent> VelmoraDialog::Create(const Node* node, const st
                                                       XMLReadContext& context)
 {
     const std::string title = Utils::GetRequiredAttribute("window-title", node, nullptr, context.mTextConstants, "");
-    const bool standalone = juce::JUCEApplicationBase::isStandaloneApp();
+    // The shell knows its host; inside a plug-in module JUCE never reports a standalone app.
+    const bool standalone = context.mBuilder != nullptr && context.mBuilder->IsStandaloneHost();
     auto dialog = std::make_unique<VelmoraDialog>(name, 0, 0, context.mRootComponent, !standalone);
     dialog->mWindowTitle = title;
     dialog->mEditorInset =
@@ -218,10 +221,12 @@ juce::ComboBox* VelmoraDialog::GetComboBox(std::size_t index) const
 
 void VelmoraDialog::Open(const std::string&)
 {
-    if (mModal)
+    if (!mModal)
+        ShowNonModal();
+    else if (juce::JUCEApplicationBase::isStandaloneApp())
         ShowModal();
     else
-        ShowNonModal();
+        ShowModalAsync(nullptr);
 }
 
 void VelmoraDialog::Close(const std::string&)
@@ -272,6 +277,40 @@ int VelmoraDialog::ShowModal()
         grabKeyboardFocus();
     const int result = mWindow->runModalLoop();
     mWindow->exitModalState(0);
+    EndModalShow();
+    return result;
+}
+
+void VelmoraDialog::ShowModalAsync(std::function<void(int)> done)
+{
+    // Shown already: the first answer stands.
+    if (mWindow != nullptr && mWindow->isCurrentlyModal(false))
+        return;
+    PrepareWindow(juce::Colour(kModalBackground));
+    mWindow->setVisible(true);
+    mModalDone = std::move(done);
+    const juce::Component::SafePointer<VelmoraDialog> self(this);
+    const TempDialog* window = mWindow.get();
+    // The editor takes no input meanwhile, and the host's loop goes on: the answer comes here.
+    mWindow->enterModalState(true, juce::ModalCallbackFunction::create([self, window](int result) {
+                                 if (self != nullptr && self->mWindow.get() == window)
+                                     self->FinishModalAsync(result);
+                             }),
+                             false);
+    SmartComponent::Open("");
+    if (!mButtons.empty() && isShowing())
+        grabKeyboardFocus();
+}
+
+void VelmoraDialog::FinishModalAsync(int result)
+{
+    EndModalShow();
+    if (const std::function<void(int)> done = std::exchange(mModalDone, nullptr))
+        done(result);
+}
+
+void VelmoraDialog::EndModalShow()
+{
     CollectValues();
     mWindow->removeComponentListener(this);
     mWindow->removeFromDesktop();
@@ -281,7 +320,6 @@ int VelmoraDialog::ShowModal()
     mWindow.reset();
     ReturnToParent();
     SmartComponent::Close("");
-    return result;
 }
 
 void VelmoraDialog::ShowNonModal()

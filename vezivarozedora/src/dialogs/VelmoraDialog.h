@@ -73,9 +73,15 @@ public:
     // The value of that name collected at the last close; logged and empty when absent.
     std::string GetAttributeValue(const std::string& name) const;
 
+    // A modal dialog opened by the document waits in a nested loop only in a standalone
+    // application: inside a host that loop would stop the host's own, so it is shown modal to
+    // the editor and answered through ShowModalAsync's callback.
     void Open(const std::string& text) override;
     void Close(const std::string& text) override;
     int ShowModal();
+    // Modal without a loop of its own: returns at once; done gets what ShowModal would return
+    // once the dialog closed (may be none).
+    void ShowModalAsync(std::function<void(int)> done);
     void ShowNonModal();
     void CollectValues();
 
@@ -141,6 +147,9 @@ private:
     };
 
     void PrepareWindow(juce::Colour background);
+    void FinishModalAsync(int result);
+    // What a modal show does once its window's modal state ended.
+    void EndModalShow();
     void CloseNonModal();
     void ReturnToParent();
 
@@ -167,5 +176,6 @@ private:
     DeclarativeUI::SmartComponent mTransparentPanel;
     bool mAlwaysOnTop;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_void>> mCloseSignal;
+    std::function<void(int)> mModalDone;
 };
 }

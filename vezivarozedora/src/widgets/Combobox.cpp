@@ -29,15 +29,6 @@ using namespace DeclarativeUI;
 namespace Utils = UIBuilderUtils;
 using Attribute = rapidxml::xml_attribute<char>;
 
-namespace
-{
-// An item of a list with a unit reads as the host writes it ("50 fps").
-std::string WithUnit(const IParameterController& controller, const std::string& item)
-{
-    const std::string unit = controller.GetUnitText();
-    return unit.empty() || item.empty() ? item : item + " " + unit;
-}
-}
 
 namespace
 {
@@ -220,6 +211,8 @@ void Combobox::SetComboboxAttributes(Node* node, UIBuilder&, XMLReadContext& con
         mUpdateSelectedText = boolean(a);
     if (const Attribute* a = find("force-notify-param"))
         mForceNotify = boolean(a);
+    if (const Attribute* a = find("display-unit"))
+        mDisplayUnit = boolean(a);
     // The text was made before the renames, the limit and the default text were known.
     UpdateViewFromModel(-1);
     Utils::RegisterParamTooltip(this, this, context.mParamTooltipManager, parameters);
@@ -506,6 +499,15 @@ void Combobox::SetItemText(const std::string& text, int index)
 {
     mItemTexts[index] = text;
     UpdateTextValue();
+}
+
+// With "display-unit" an item reads as the host writes it ("50 fps"); else the value name alone.
+std::string Combobox::WithUnit(const IParameterController& controller, const std::string& item) const
+{
+    if (!mDisplayUnit)
+        return item;
+    const std::string unit = controller.GetUnitText();
+    return unit.empty() || item.empty() ? item : item + " " + unit;
 }
 
 std::string Combobox::GetMenuText(int value)

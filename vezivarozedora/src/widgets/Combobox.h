@@ -118,6 +118,7 @@ public:
 protected:
     // The text of value v in the menu: its item text, else its name.
     std::string GetMenuText(int value);
+    std::string WithUnit(const DeclarativeUI::IParameterController& controller, const std::string& item) const;
     int GetValueCount() const { return static_cast<int>(mParamToDisplay.size()); }
     void ResetDisplayMapping(int count);
     // The text width that ends half a glyph before the right edge.
@@ -136,6 +137,7 @@ private:
     std::string mDefaultText;
     bool mUpdateSelectedText = true;
     bool mForceNotify = false;
+    bool mDisplayUnit = false;
     std::string mDropDownText = kDropDownGlyph;
     std::vector<int> mParamToDisplay;
     std::vector<int> mDisplayToParam;

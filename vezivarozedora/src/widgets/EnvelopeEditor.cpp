@@ -75,6 +75,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> EnvelopeEditor::Create(const Decl
     auto editor = std::make_unique<EnvelopeEditor>(request.mComponentName, s, &request.mBuilder, parameters.mIds);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(editor.get(), editor.get(), &request.mBuilder.GetMidiAssignables(),
                                                      parameters, request.mContext.mParamTooltipManager);
+    // The editor draws its points itself; its children only describe them.
+    request.mChildren = false;
     return editor;
 }
 

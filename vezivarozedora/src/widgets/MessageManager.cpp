@@ -2,6 +2,8 @@
 
 #include "basictools/CException.h"
 #include "basictools/xml_tools.h"
+#include "vezivarozedora/src/DeclarativeUI/BaseView.h"
+#include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -36,8 +39,7 @@ MessageManager::~MessageManager()
         SmartComponent::RemoveListener(mTopLevel, this);
         mTopLevel->removeChildComponent(&mNotification);
     }
-    if (mPopup.isOnDesktop())
-        mPopup.removeFromDesktop();
+    TakePopupDown();
 }
 
 std::unique_ptr<MessageManager> MessageManager::Create(UIBuilder& builder, Node* node, const std::string& name,
@@ -68,7 +70,9 @@ void MessageManager::ReadAttributes(Node* node, XMLReadContext& context)
     mDescriptionMode =
         Utils::GetAttribute<int>("show-description", node, nullptr, 0, context.mNumericConstants, INT_MAX);
     mPopupActive = Utils::GetAttribute<bool>("popup-active", node, nullptr, true, context.mNumericConstants, true);
-    mPopupAbove = Utils::GetAttribute<bool>("popup-above", node, nullptr, false, context.mNumericConstants, true);
+    mPopupInEditor =
+        Utils::GetAttribute<bool>("popup-in-editor", node, nullptr, false, context.mNumericConstants, true);
+    mUsageHints = Utils::GetAttribute<bool>("usage-hints", node, nullptr, false, context.mNumericConstants, true);
     mTextPopupActive =
         Utils::GetAttribute<bool>("text-popup-active", node, nullptr, false, context.mNumericConstants, true);
     mPopupBackgroundColour =
@@ -222,20 +226,49 @@ void MessageManager::HideNotification()
     if (mPopup.IsRunning())
         mPopup.Stop();
     mPopup.setVisible(false);
+    TakePopupDown();
+}
+
+bool MessageManager::IsPopupUp() const
+{
+    return mPopupInEditor ? mPopup.getParentComponent() != nullptr : mPopup.isOnDesktop();
+}
+
+void MessageManager::TakePopupDown()
+{
     if (mPopup.isOnDesktop())
         mPopup.removeFromDesktop();
+    if (juce::Component* holder = mPopup.getParentComponent())
+        holder->removeChildComponent(&mPopup);
+}
+
+SmartComponent* MessageManager::PopupHost()
+{
+    // The GUI's root view, under the editor's outer view (which only holds it).
+    SmartComponent* host = nullptr;
+    for (juce::Component* c = this; c != nullptr && dynamic_cast<BaseView*>(c) == nullptr; c = c->getParentComponent())
+        if (auto* smart = dynamic_cast<SmartComponent*>(c))
+            host = smart;
+    return host;
 }
 
 void MessageManager::ShowPopup(const std::vector<MessageEntry>& entries)
 {
     if (mTopLevel == nullptr || (!mPopupActive && !mTextPopupActive) || !mPopupRequested || entries.empty())
         return;
-    if (!mPopup.IsRunning() && !mPopup.isOnDesktop())
+    if (!mPopup.IsRunning() && !IsPopupUp())
     {
         const float target = static_cast<float>(mTopLevel->getHeight()) * mFontRatio;
         mPopup.SetFont(mPopup.GetFont().withHeight(LimitFontHeight(target)));
         mPopup.setBounds(mPopup.getX(), mPopup.getY(), mPopup.getWidth(), Utils::TruncateToCoordinate(1.5 * target));
-        mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary | juce::ComponentPeer::windowIgnoresKeyPresses);
+        SmartComponent* host = mPopupInEditor ? PopupHost() : nullptr;
+        // A window of its own shows its round corners unpainted on a screen without compositing,
+        // and may stand past the editor's edge.
+        if (host != nullptr)
+            host->addChildComponent(mPopup);
+        else
+            mPopup.addToDesktop(juce::ComponentPeer::windowIsTemporary |
+                                juce::ComponentPeer::windowIgnoresKeyPresses);
         mPopup.setVisible(true);
         mPopup.toFront(false);
     }
@@ -248,15 +281,43 @@ void MessageManager::PositionPopup(SmartComponent* target)
         return;
     const float s = mPopup.GetRenderScale();
     const std::array<int, 3> offsets = target->GetTooltipOffsets();
-    mPopup.SetTarget(target->getScreenBounds());
+    SmartComponent* host = mPopupInEditor ? PopupHost() : nullptr;
+    mPopup.SetTarget(host != nullptr ? host->getLocalArea(target, target->getLocalBounds()) : target->getScreenBounds());
     mPopup.SetFixedPosition(target->GetPopupPosition());
     mPopup.SetOffsets(static_cast<float>(offsets[0]) * s, static_cast<float>(offsets[1]) * s,
                       static_cast<float>(offsets[2]) * s);
     mPopup.SetPlacedLeft(false);
     mPopup.SetChooseSideOnShow(true);
-    juce::Component* editor = getTopLevelComponent();
-    mPopup.SetPlacedAbove(mPopupAbove, editor != nullptr ? editor->getScreenBounds() : juce::Rectangle<int>());
+    mPopup.SetPlacedClear(host != nullptr, host != nullptr ? host->getLocalBounds() : juce::Rectangle<int>(),
+                          host != nullptr ? ControlsAround(*host, *target) : std::vector<juce::Rectangle<int>>());
     mPopup.Reposition();
+}
+
+std::vector<juce::Rectangle<int>> MessageManager::ControlsAround(SmartComponent& host, juce::Component& target) const
+{
+    std::vector<juce::Rectangle<int>> controls;
+    std::function<void(juce::Component&)> walk = [&](juce::Component& parent) {
+        for (juce::Component* c : parent.getChildren())
+        {
+            if (!c->isVisible() || c == &mPopup || c == &mNotification || c == this)
+                continue;
+            // The target itself, its parts and the panels that hold it are no neighbours.
+            if (c != &target && !c->isParentOf(&target) && !target.isParentOf(c) && IsControl(*c))
+                controls.push_back(host.getLocalArea(c, c->getLocalBounds()));
+            walk(*c);
+        }
+    };
+    walk(host);
+    return controls;
+}
+
+bool MessageManager::IsControl(juce::Component& component)
+{
+    if (dynamic_cast<IViewControlled*>(&component) != nullptr || dynamic_cast<juce::Button*>(&component) != nullptr ||
+        dynamic_cast<juce::TextEditor*>(&component) != nullptr || dynamic_cast<juce::ComboBox*>(&component) != nullptr)
+        return true;
+    const auto* smart = dynamic_cast<SmartComponent*>(&component);
+    return smart != nullptr && !smart->GetTooltip().empty();
 }
 
 void MessageManager::timerCallback(int timerId)

@@ -22,7 +22,8 @@ class UIBuilder;
 
 // The editor's place for short status texts ("messagemanager", "Message Manager"): a one-line
 // notification drawn over its parent (the "_Notif" child of that parent) and a popup bubble next
-// to the widget under the mouse (the "_Popup" component, on the desktop while shown). Tooltip
+// to the widget under the mouse (the "_Popup" component, on the desktop while shown, or a child of
+// the editor's outermost widget with "popup-in-editor"). Tooltip
 // managers feed it; others post notifications and hold them with timer 1. Message thread only.
 class MessageManager : public DeclarativeUI::SmartComponent,
                        public DeclarativeUI::ISmartComponentListener,
@@ -75,16 +76,21 @@ public:
     bool IsTextPopupActive() const { return mTextPopupActive; }
     void SetPopupActive(bool on) { mPopupActive = on; }
     void SetTextPopupActive(bool on) { mTextPopupActive = on; }
-    // The bubble above the hovered widget rather than beside it ("popup-above").
-    void SetPopupAbove(bool on) { mPopupAbove = on; }
+    // "popup-in-editor": the bubble is drawn inside the editor, clear of the other controls,
+    // instead of in a window of its own beside the widget.
+    void SetPopupInEditor(bool on) { mPopupInEditor = on; }
+    bool IsPopupInEditor() const { return mPopupInEditor; }
+    // "usage-hints": the line closes with how the hovered widget is used, where it tells.
+    void SetUsageHints(bool on) { mUsageHints = on; }
+    bool ShowsUsageHints() const { return mUsageHints; }
     bool IsPopupRequested() const { return mPopupRequested; }
     void SetPopupRequested(bool on) { mPopupRequested = on; }
     int GetDescriptionMode() const { return mDescriptionMode; }
     void SetDescriptionMode(int mode) { mDescriptionMode = mode; }
     juce::Colour GetPopupBackgroundColour() const { return mPopupBackgroundColour; }
     juce::Colour GetPopupTextColour() const { return mPopupTextColour; }
-    // The popup is on the desktop and showing.
-    bool IsPopupShown() const { return mPopup.isOnDesktop() && mPopup.isVisible(); }
+    // The popup is up (on the desktop, or in the editor) and showing.
+    bool IsPopupShown() const { return IsPopupUp() && mPopup.isVisible(); }
 
 protected:
     // The steps of the plain ShowNotification (timer 1 respected).
@@ -95,6 +101,14 @@ protected:
 
 private:
     void ReadAttributes(Node* node, XMLReadContext& context);
+    bool IsPopupUp() const;
+    void TakePopupDown();
+    // The GUI's root view, which holds the bubble drawn inside the editor.
+    DeclarativeUI::SmartComponent* PopupHost();
+    // The places of the other controls under the host, in its coordinates: the widgets
+    // bound to parameters, the buttons and fields, and whatever has a tooltip.
+    std::vector<juce::Rectangle<int>> ControlsAround(DeclarativeUI::SmartComponent& host, juce::Component& target) const;
+    static bool IsControl(juce::Component& component);
 
     DeclarativeUI::SmartComponent mNotification;
     TooltipComponent mPopup;
@@ -102,7 +116,8 @@ private:
     DeclarativeUI::SmartComponent* mTopLevel = nullptr; // not owned
     bool mPopupActive = false;
     bool mTextPopupActive = false;
-    bool mPopupAbove = false;
+    bool mPopupInEditor = false;
+    bool mUsageHints = false;
     bool mPopupRequested = false;
     int mDescriptionMode = 0;
     juce::Colour mPopupBackgroundColour{0xFF000000u};

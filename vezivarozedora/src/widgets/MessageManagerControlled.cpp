@@ -47,7 +47,7 @@ void MessageManagerControlled::Watch(IViewControlled* widget)
         mWatchedId = id;
         mValueText = kWaiting;
         mTooltipNameText = widget->GetTooltipName(-1);
-        const auto* hint = dynamic_cast<const ITooltipHint*>(widget);
+        const auto* hint = ShowsUsageHints() ? dynamic_cast<const ITooltipHint*>(widget) : nullptr;
         mHintText = hint != nullptr ? hint->GetTooltipHint() : std::string();
         mParamName = widget->GetParamName(-1);
         mNormalizedText = widget->GetParamNormalizedText(-1);

@@ -62,6 +62,8 @@ std::unique_ptr<DeclarativeUI::SmartComponent> ModulationCurve::Create(const Dec
     auto curve = std::make_unique<ModulationCurve>(request.mComponentName, colours, &request.mBuilder, parameters.mIds);
     DeclarativeUI::UIBuilder::RegisterMidiAssignable(curve.get(), curve.get(), &request.mBuilder.GetMidiAssignables(),
                                                      parameters, request.mContext.mParamTooltipManager);
+    // The curve draws everything itself; its children only describe it.
+    request.mChildren = false;
     return curve;
 }
 

@@ -39,7 +39,8 @@ std::string ParamTooltipManager::DescribeForNotification(IViewControlled& view)
         text += entry.mText.empty() || (popup && mode == 0) ? entry.mName : entry.mName + ": " + entry.mText;
     }
     // How the widget is used closes the line (the values of mode 2 stand alone).
-    if (const auto* hint = dynamic_cast<const ITooltipHint*>(&view); hint != nullptr && mode != 2)
+    if (const auto* hint = dynamic_cast<const ITooltipHint*>(&view);
+        hint != nullptr && mode != 2 && area != nullptr && area->ShowsUsageHints())
         text += hint->GetTooltipHint();
     if (mode == 2)
     {

@@ -47,6 +47,8 @@ SoftVuMeter::SoftVuMeter(const std::string& name, IParameterControllerGenerator*
 
 std::unique_ptr<SmartComponent> SoftVuMeter::Create(const WidgetRequest& request)
 {
+    // Its colour zones are children of the element, not components.
+    request.mChildren = false;
     return CreateBound(request, [&request](int32_t paramId) {
         return std::make_unique<SoftVuMeter>(request.mComponentName, &request.mBuilder, paramId);
     });

@@ -52,6 +52,8 @@ void TooltipComponent::ShowMessages(const std::vector<MessageEntry>& entries)
     if (mChooseSideOnShow)
         mPlacedLeft = false;
     Reposition();
+    // Held once it shows at its own size: before that its height may still be 0.
+    mClearSideHeld = mPlacedClear && isShowing();
     mCornerRadius = 0.15f * h;
     SetText(text);
     repaint();
@@ -62,18 +64,13 @@ void TooltipComponent::Reposition()
     int x = 0;
     int y = 0;
     const bool free = mFixedPosition.x == kNoPosition && mFixedPosition.y == kNoPosition;
-    if (free && mPlacedAbove)
+    if (free && mPlacedClear)
     {
-        constexpr int kGap = 4;
-        x = mTargetBounds.getCentreX() - getWidth() / 2;
-        y = mTargetBounds.getY() - kGap - getHeight();
-        if (!mLimits.isEmpty())
-        {
-            if (y < mLimits.getY())
-                y = mTargetBounds.getBottom() + kGap;
-            x = std::clamp(x, mLimits.getX(), std::max(mLimits.getX(), mLimits.getRight() - getWidth()));
-            y = std::clamp(y, mLimits.getY(), std::max(mLimits.getY(), mLimits.getBottom() - getHeight()));
-        }
+        if (!mClearSideHeld)
+            mClearSide = kNoSide;
+        const juce::Rectangle<int> place = ClearPlace(mClearSide);
+        x = place.getX();
+        y = place.getY();
         mPlacedLeft = false;
     }
     else if (free)
@@ -113,14 +110,62 @@ void TooltipComponent::Reposition()
     setBounds(x, y, getWidth(), getHeight());
 }
 
+juce::Rectangle<int> TooltipComponent::ClearPlace(int& side) const
+{
+    constexpr int kGap = 4;
+    const int w = getWidth();
+    const int h = getHeight();
+    const juce::Rectangle<int> t = mTargetBounds;
+    const juce::Point<int> at[] = {{t.getCentreX() - w / 2, t.getY() - kGap - h},
+                                   {t.getCentreX() - w / 2, t.getBottom() + kGap},
+                                   {t.getRight() + kGap, t.getCentreY() - h / 2},
+                                   {t.getX() - kGap - w, t.getCentreY() - h / 2}};
+    // A little off the editor's edge, as off the control.
+    constexpr int kMargin = 2;
+    const juce::Rectangle<int> inside = mLimits.reduced(kMargin);
+    const auto placed = [&](int k) {
+        juce::Rectangle<int> r(at[k].x, at[k].y, w, h);
+        if (!inside.isEmpty())
+            r.setPosition(std::clamp(r.getX(), inside.getX(), std::max(inside.getX(), inside.getRight() - w)),
+                          std::clamp(r.getY(), inside.getY(), std::max(inside.getY(), inside.getBottom() - h)));
+        return r;
+    };
+    if (side != kNoSide)
+        return placed(side);
+    int best = kNoSide;
+    int64_t bestCost = 0;
+    for (int k = 0; k < 4; ++k)
+    {
+        const juce::Rectangle<int> r = placed(k);
+        // Pushed back over the control it names: no place for it on that side.
+        if (r.intersects(t))
+            continue;
+        int64_t cost = 0;
+        for (const juce::Rectangle<int>& o : mObstacles)
+        {
+            const juce::Rectangle<int> over = r.getIntersection(o);
+            cost += static_cast<int64_t>(over.getWidth()) * over.getHeight();
+        }
+        if (best == kNoSide || cost < bestCost)
+        {
+            best = k;
+            bestCost = cost;
+        }
+        if (cost == 0)
+            break;
+    }
+    side = best == kNoSide ? 0 : best;
+    return placed(side);
+}
+
 void TooltipComponent::PaintBackground(juce::Graphics& g)
 {
     const auto w = static_cast<float>(getWidth());
     const auto h = static_cast<float>(getHeight());
     juce::Path path;
-    if (mPlacedAbove)
+    if (mPlacedClear)
     {
-        // No pointer: the bubble sits over the knob's own centre line.
+        // No pointer: the bubble stands clear of the control, on whichever side it fits.
         g.setColour(GetBackgroundColour());
         g.fillRoundedRectangle(0.0f, 0.0f, w, h, mCornerRadius);
         g.setColour(GetTextColour());

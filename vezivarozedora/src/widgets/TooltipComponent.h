@@ -27,6 +27,8 @@ public:
 
     void ShowMessages(const std::vector<MessageEntry>& entries);
     void Reposition();
+    // Where the clear placement puts the bubble, its side kept (0 above, 1 below, 2 right, 3 left).
+    juce::Rectangle<int> ClearPlace(int& side) const;
     void PaintBackground(juce::Graphics& g) override;
     void timerCallback() override { Stop(); }
 
@@ -43,15 +45,20 @@ public:
     void SetChooseSideOnShow(bool on) { mChooseSideOnShow = on; }
     void SetDefaultTextColour(juce::Colour colour) { mDefaultTextColour = colour; }
     void SetTooltipMode(bool on) { mTooltipMode = on; }
-    // Above the target, centred on it and kept inside the limits (the editor on the screen);
-    // below it where the limits leave no room above. Beside it (the default) the bubble covers
-    // the neighbouring control of a row of knobs.
-    void SetPlacedAbove(bool on, juce::Rectangle<int> limits)
+    // Inside the editor (limits: its bounds in the bubble's parent): the first of above, below,
+    // right and left of the target that covers none of the other controls (obstacles), kept
+    // inside the limits and off the target; the one covering least where each covers some.
+    // Beside it, as by default, the bubble covers the next control of a row. The side holds
+    // until the next call, so a bubble followed through a drag does not jump.
+    void SetPlacedClear(bool on, juce::Rectangle<int> limits, std::vector<juce::Rectangle<int>> obstacles)
     {
-        mPlacedAbove = on;
+        mPlacedClear = on;
         mLimits = limits;
+        mObstacles = std::move(obstacles);
+        mClearSide = kNoSide;
+        mClearSideHeld = false;
     }
-    bool IsPlacedAbove() const { return mPlacedAbove; }
+    bool IsPlacedClear() const { return mPlacedClear; }
 
     bool IsPlacedLeft() const { return mPlacedLeft; }
     bool GetTooltipMode() const { return mTooltipMode; }
@@ -73,8 +80,13 @@ private:
     float mRightOffset = 0.0f;
     float mVerticalOffset = 0.0f;
     bool mTooltipMode = false;
-    bool mPlacedAbove = false;
+    static constexpr int kNoSide = -1;
+    bool mPlacedClear = false;
     juce::Rectangle<int> mLimits;
+    std::vector<juce::Rectangle<int>> mObstacles;
+    int mClearSide = kNoSide;
+    // Chosen by the first message shown at its own width, then held.
+    bool mClearSideHeld = false;
     float mCornerRadius = 0.0f;
 };
 }
