@@ -111,8 +111,11 @@ TEST(Animations, CreationErrors)
         // A real-time step divides by the time; looped, a time of 0 restarted without end.
         {R"(<animation title="a" component="P" time-ms="0" nb-step="2" type="hide" real-time="1" loop="1"/>)",
          "Animation: time-ms must be more than 0 (is 0)"},
-        {R"(<animation title="a" component="P" time-ms="-5" nb-step="2" type="hide"/>)",
+        {R"(<animation title="a" component="P" time-ms="-5" nb-step="2" type="hide" real-time="1"/>)",
          "Animation: time-ms must be more than 0 (is -5)"},
+        // Counted in ticks the time only sets the period, which the timer keeps at 1 ms at least.
+        {R"(<animation title="a" component="P" time-ms="0" nb-step="2" type="hide" loop="1"/>)", "built"},
+        {R"(<animation title="a" component="P" time-ms="-5" nb-step="2" type="hide"/>)", "built"},
         {R"(<animation title="a" component="B" time-ms="100" nb-step="2" type="on" img-path="intro"/>)", "built"},
     };
     for (const Case& c : cases)

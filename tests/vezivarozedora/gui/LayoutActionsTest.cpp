@@ -387,6 +387,21 @@ TEST(LayoutAction, FitToScreenChangesNothingAndIgnoreIfHostedLeavesEverythingAlo
     }
 }
 
+// The builder keeps the "layout" and "animated-layout" actions in a list of their own, in the
+// order they stand; a component animator, a layout too, is not among them.
+TEST(LayoutAction, TheBuilderListsItsLayoutsAndAnimatedLayouts)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(Build(w, Panel(100, 200, Box("a", 100, 100) + Box("b", 100, 100)),
+                      "<animated-layout title=\"glide\" component=\"L\">" + Items({"a"}) + "</animated-layout>"
+                      "<component-animator title=\"anim\" component=\"L\">" + Items({"b"}) + "</component-animator>"
+                      "<layout title=\"lay\" component=\"L\">" + Items({"a", "b"}) + "</layout>"))
+        << w.mBuilder.GetErrorText();
+    const std::vector<ISmartComponentListener*> expected = {w.mBuilder.GetAction("glide"), w.mBuilder.GetAction("lay")};
+    EXPECT_EQ(w.mBuilder.GetLayoutActions(), expected);
+    EXPECT_NE(w.mBuilder.GetAction("anim"), nullptr);
+}
+
 TEST(LayoutAction, ALinkedTabbedGroupRelaysOutOnEveryPageChange)
 {
     BuiltWidgets w;

@@ -54,6 +54,8 @@ struct FakeParam
     bool mFilePath = false;
     std::string mUnit;
     std::string mMidiPrefix;
+    // The name the description gives a continuous value (its item list), empty when none.
+    std::string mValueName;
 };
 
 class FakeGenerator;
@@ -103,6 +105,7 @@ public:
     bool EndEdit() override;
     bool IsDiscrete() const override { return Param().mItems > 0; }
     std::string GetUnitText() const override { return Param().mUnit; }
+    std::string GetValueName() const override { return Param().mValueName; }
     std::string GetUnit() const override { return Param().mUnit; }
     std::string GetMidiPrefixName() const override { return Param().mMidiPrefix; }
     const Velmora::MappingTools::MappingDescriptor& GetValueMapping() const override { return Param().mMapping; }

@@ -282,11 +282,17 @@ TEST(SliderSecondary, ShiftOrTheRightButtonSendTheGestureToTheSecondaryParameter
             EXPECT_EQ(rig.Redirect(ISlider::kMouseDown, press), kSecondary);
             EXPECT_TRUE(part.IsEditing());
             EXPECT_EQ(rig.slider->GetDrawnParamId(), both ? kMain : kSecondary);
-            // The keys let go mid-drag: the drag and the release stay on the secondary parameter.
+            // The keys let go mid-drag: the drag stays on the secondary parameter; the release
+            // ends the edit and goes on as the main parameter's (the slider still closes the
+            // secondary one's gesture, the one it opened).
             EXPECT_EQ(rig.Redirect(ISlider::kMouseDrag, kLeft), kSecondary);
-            EXPECT_EQ(rig.Redirect(ISlider::kMouseUp, 0), kSecondary);
+            EXPECT_EQ(rig.Redirect(ISlider::kMouseUp, 0), kMain);
             EXPECT_FALSE(part.IsEditing());
             EXPECT_EQ(rig.slider->GetDrawnParamId(), kMain);
+            // Released with the keys still held, it is the secondary parameter's.
+            EXPECT_EQ(rig.Redirect(ISlider::kMouseDown, press), kSecondary);
+            EXPECT_EQ(rig.Redirect(ISlider::kMouseUp, press), kSecondary);
+            EXPECT_FALSE(part.IsEditing());
         }
     }
 }

@@ -18,9 +18,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -221,6 +224,43 @@ TEST(SliderImageStrip, AlphaHitTestAtSixtyFourAndTheHoverStrip)
     EXPECT_EQ(rig.Paint().At(2, 2), juce::Colours::red);
 }
 
+// Beyond the base slider's entries, the strip views publish their counts and the marker's
+// rectangle, and the text view its six settings and our "host-value-text"; the strips' images,
+// the description and the arrows are read from the element only.
+TEST(SliderImageStrip, TheStripAndTextTablesAddTheirOwnEntriesOnly)
+{
+    StripRig rig;
+    WritePng(rig.dir / "knob_641.png", Filled(4, 4, juce::Colours::red));
+    for (int frame = 0; frame <= 11; ++frame)
+        WritePng(rig.dir / ("digit" + std::to_string(frame) + ".png"), Filled(6, 10, juce::Colours::red));
+    const auto names = [](const ISlider& slider) {
+        std::set<std::string> all;
+        for (const auto& [name, entry] : slider.RegisterAttributes().GetEntries())
+            all.insert(name);
+        return all;
+    };
+    const std::set<std::string> base = names(rig.Make("<slider param='7'/>"));
+    const std::set<std::string> strip = {"image-nb", "marker-image-nb", "marker-x", "marker-y", "marker-w", "marker-h"};
+    const struct
+    {
+        std::string xml;
+        std::set<std::string> own;
+    } cases[] = {
+        {"<imageslider param='7' image='" + rig.File("knob_64.png") + "'/>", strip},
+        {"<imagetextslider param='7' image='" + rig.File("digit.png") + "'/>", strip},
+        {"<textslider param='7'/>",
+         {"display-mapping", "display-unit", "precision-displayed", "adapt-precision", "span-height", "value-marker",
+          TextSlider::kHostValueTextAttribute}},
+    };
+    for (const auto& c : cases)
+    {
+        const std::set<std::string> all = names(rig.Make(c.xml));
+        std::set<std::string> own;
+        std::set_difference(all.begin(), all.end(), base.begin(), base.end(), std::inserter(own, own.end()));
+        EXPECT_EQ(own, c.own) << c.xml;
+    }
+}
+
 TEST(SliderImageText, ThreeGlyphsOfTheValueName)
 {
     const struct
@@ -329,6 +369,12 @@ TEST(SliderTextView, UnitAndHostTexts)
         p.mUnit = unit;
         return p;
     };
+    // A continuous value the description names (a wave of a table).
+    const auto named = [&continuous]() {
+        FakeParam p = continuous(0.5f, 127.0f, "");
+        p.mValueName = "Pulse 37.5 %";
+        return p;
+    };
     const struct
     {
         std::string attributes;
@@ -348,6 +394,10 @@ TEST(SliderTextView, UnitAndHostTexts)
         {"", discrete("st"), "6", nullptr},
         {"display-unit='1'", discrete("st"), "6 st", nullptr},
         {"host-value-text='1'", discrete("st"), "6 st", nullptr},
+        // The name is how the host reads the value: it comes with the host's reading only.
+        {"", named(), "", nullptr},
+        {"display-unit='1'", named(), "", nullptr},
+        {"host-value-text='1'", named(), "Pulse 37.5 %", nullptr},
     };
     for (const auto& c : cases)
     {

@@ -219,6 +219,39 @@ TEST(SliderVectorViews, BarHoverZonesCursorAndHoverBehaviour)
     }
 }
 
+// Over the value bar the background takes the hover colour whenever one is set: only the "not
+// set" sentinel falls back to "bg-color", so a see-through hover colour leaves the bar unfilled.
+TEST(SliderVectorViews, BarHoverColourCountsWheneverItIsSet)
+{
+    ViewRig rig;
+    const struct
+    {
+        uint32_t hover;
+        bool ring;
+        bool empty;
+    } cases[] = {
+        {0x00FFFFFFu, true, false},
+        {0x00000000u, false, true},
+        {kHover.getARGB(), false, false},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(juce::String::toHexString(static_cast<int>(c.hover)).toStdString());
+        rig.generator.mParams[7].mValue = 0.0f;
+        SoftBar& bar = rig.Make<SoftBar>("<softbar param='7'/>", 20, 100);
+        bar.GetHoverColour() = juce::Colour(c.hover);
+        bar.mouseMove(MoveEvent(bar, {5, 50}));
+        ASSERT_EQ(bar.GetHoverZone(), SoftBar::kZoneValueBar);
+        const SolvaneTest::Canvas canvas = rig.Paint();
+        EXPECT_EQ(Near(canvas.At(10, 50), kRing), c.ring);
+        EXPECT_EQ(canvas.Empty(10, 50), c.empty);
+        if (!c.ring && !c.empty)
+        {
+            EXPECT_TRUE(Near(canvas.At(10, 50), kHover));
+        }
+    }
+}
+
 TEST(SliderVectorViews, BarAttributeConflictsAndSlots)
 {
     ViewRig rig;

@@ -71,6 +71,7 @@ UIBuilder::~UIBuilder()
     ColorSelector::CloseFor(this);
     // Later actions may watch earlier ones; they go first.
     mContext.mActions.clear();
+    mLayoutActions.clear();
     while (!mOwnedActions.empty())
         mOwnedActions.pop_back();
     mResolutionController.reset();

@@ -117,6 +117,8 @@ public:
     // Lookups among what the build made; none when absent.
     SmartComponent* GetComponent(const std::string& name) const;
     ISmartComponentListener* GetAction(const std::string& name) const;
+    // The "layout" and "animated-layout" actions, in the order they were built.
+    const std::vector<ISmartComponentListener*>& GetLayoutActions() const { return mLayoutActions; }
     // The slots of the component of that name, else of the action (which must have slots).
     Slots* GetSlotsOf(const std::string& name) const;
     // The component an attribute names (string constants applied). No attribute: none, or the
@@ -385,6 +387,7 @@ private:
 
     // Actions by creation order; deleted in reverse at destruction.
     std::vector<std::unique_ptr<ISmartComponentListener>> mOwnedActions;
+    std::vector<ISmartComponentListener*> mLayoutActions; // owned above
     ISmartComponentListener* mTutorialAction = nullptr;
     juce::Component::SafePointer<juce::Component> mZoneSelection;
     juce::Component::SafePointer<juce::Component> mSampleMissingPopup;

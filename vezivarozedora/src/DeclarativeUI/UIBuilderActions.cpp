@@ -123,6 +123,8 @@ bool UIBuilder::BuildActionsNode(Node* element)
             if (action != nullptr)
             {
                 mContext.mActions[actionName] = action.get();
+                if (kind == "layout" || kind == "animated-layout")
+                    mLayoutActions.push_back(action.get());
                 mOwnedActions.push_back(std::move(action));
             }
         },

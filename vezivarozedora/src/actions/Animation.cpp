@@ -85,10 +85,6 @@ Animation::Attributes Animation::GetAnimationAttributes(const Node* element, con
     Attributes a;
     a.mTime = std::atoi(Required(element, "time-ms").c_str());
     a.mSteps = std::atoi(Required(element, "nb-step").c_str());
-    // The real-time step divides by the time: a time of 0 gives NaN steps, and with a loop an end
-    // that restarts at once, without end.
-    if (a.mTime <= 0)
-        VELMORA_THROW("Animation: time-ms must be more than 0 (is " + std::to_string(a.mTime) + ")");
     // The frame period divides by steps - 1 and the fade by the same: one picture is no strip,
     // and a loop over none would restart without end.
     if (a.mSteps < 2)
@@ -128,6 +124,11 @@ Animation::Attributes Animation::GetAnimationAttributes(const Node* element, con
         a.mEasing = ParseEasingType(xml_tools::AttributeValue(easing));
     a.mLoop = Flag(element, "loop", false);
     a.mRealTime = Flag(element, "real-time", false);
+    // The real-time step divides by the time: a time of 0 gives NaN steps, and an end that a loop
+    // restarts at once, inside the same call, without end. Counted in ticks the time only sets
+    // the period, which the timer raises to 1 ms.
+    if (a.mRealTime && a.mTime <= 0)
+        VELMORA_THROW("Animation: time-ms must be more than 0 (is " + std::to_string(a.mTime) + ")");
     return a;
 }
 

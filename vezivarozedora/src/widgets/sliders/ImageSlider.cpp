@@ -54,9 +54,6 @@ const AttributeTable& ImageSlider::RegisterAttributes() const
 {
     static const AttributeTable table = [this] {
         AttributeTable t(ISlider::RegisterAttributes(), kViewName);
-        t.AddStateImage("image");
-        t.AddStateImage("hover-image");
-        t.AddStateImage("marker-image");
         const auto intEntry = [&t](const char* name, int defaultValue, int ImageSlider::*member) {
             t.Add(name, {name, AttributeKind::Int, defaultValue,
                          [member](const AttributesHolder& h) { return AttributeValue(static_cast<const ImageSlider&>(h).*member); },

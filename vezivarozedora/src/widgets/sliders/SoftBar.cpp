@@ -294,8 +294,9 @@ void SoftBar::PaintBackground(juce::Graphics& g)
 {
     const juce::Rectangle<float> r = GetValueBarBounds();
     const juce::Rectangle<float> f = GetFeatureBarBounds();
+    // Any hover colour but the "not set" sentinel counts, a see-through one too.
     const juce::Colour hover = GetHoverColour();
-    const bool hoverSet = IsSet(hover) && hover.getAlpha() != 0;
+    const bool hoverSet = IsSet(hover);
 
     g.setColour(IsBackgroundHighlighted() && hoverSet ? hover : GetBackgroundColour());
     g.fillRoundedRectangle(r, mRoundedCornersSize);

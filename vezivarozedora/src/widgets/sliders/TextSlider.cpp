@@ -72,16 +72,11 @@ const AttributeTable& TextSlider::RegisterAttributes() const
     static const AttributeTable table = [this] {
         AttributeTable t(ISlider::RegisterAttributes(), kViewName);
         t.AddBoolMember<TextSlider>("display-mapping", &TextSlider::mDisplayMapping, true);
-        t.AddBoolMember<TextSlider>("display-tooltip", &TextSlider::mShowDescription, false);
         t.AddBoolMember<TextSlider>("display-unit", &TextSlider::mDisplayUnit, false);
         t.AddBoolMember<TextSlider>(kHostValueTextAttribute, &TextSlider::mHostValueText, false);
         t.AddBoolMember<TextSlider>("adapt-precision", &TextSlider::mAdaptPrecision, false);
         t.AddFloatMember<TextSlider>("span-height", &TextSlider::mSpanHeight, 0.2f);
         t.AddBoolMember<TextSlider>("value-marker", &TextSlider::mValueMarker, false);
-        t.AddBoolMember<TextSlider>("display-arrows", &TextSlider::mShowArrows, false);
-        t.AddColourMember<TextSlider>("arrows-color", &TextSlider::mArrowsColour, juce::Colour(0xFFFFFFFFu));
-        t.AddFloatMember<TextSlider>("arrows-size", &TextSlider::mArrowsSize, -1.0f);
-        t.AddStringMember<TextSlider>("arrow-icon", &TextSlider::mArrowText);
         // Unsigned: a negative value is refused by the conversion and changes nothing.
         t.Add("precision-displayed",
               {"precision-displayed", AttributeKind::Unsigned, 3u,
@@ -276,8 +271,10 @@ std::string TextSlider::DescribeValue(int32_t paramId, float normalized)
         if (index >= 0 && static_cast<std::size_t>(index) < names.size())
             return withUnit(names[index]);
     }
-    if (const std::string name = controller->GetValueName(); !name.empty())
-        return name;
+    // A name the description gives a continuous value is how the host reads it.
+    if (mHostValueText)
+        if (const std::string name = controller->GetValueName(); !name.empty())
+            return name;
     // The host's digits, not the mapping's display precision, so a knob and an automation lane
     // never disagree. A level's plain value is its gain, which only the host's text turns into dB.
     if ((mHostValueText || unit == "dB") && controller->GetNbDiscreteValues() == 0)

@@ -72,15 +72,15 @@ bool WithSecondaryParam::InterceptMouseEvent(int kind, const juce::MouseEvent& e
         if (!mShowBoth)
             slider.SetParamIdxToPaint(mSecondaryPosition);
     }
-    // The release goes to the secondary parameter too: its edit gesture ends there.
-    const bool wasEditing = mEditing;
     if (kind == ISlider::kMouseUp)
     {
         if (mEditing && !mShowBoth)
             slider.SetParamIdxToPaint(0);
         mEditing = false;
     }
-    if (wasEditing || (modified && (kind == ISlider::kMouseUp || kind == ISlider::kMouseDoubleClick)))
+    // A release with the keys let go is the main parameter's again; the slider still ends the
+    // gesture on the parameter it began on.
+    if (mEditing || (modified && (kind == ISlider::kMouseUp || kind == ISlider::kMouseDoubleClick)))
         paramId = GetSecondaryParamId();
     return false;
 }
