@@ -98,6 +98,28 @@ TEST(UIBuilderUtilsReaders, NumbersAreExpressionsTruncatedAndBounded)
               "attribute two too big: 1 (max 0)");
 }
 
+TEST(UIBuilderUtilsReaders, NamedUnsignedAndFloatReaders)
+{
+    const Elements elements(R"(n="4*8" f="2.5")");
+    const auto* e = elements.Element();
+    const XMLReadContext::NumericConstants none;
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttributeUInt64("n", e, nullptr, 0, none, 16); }),
+              "attribute n too big: 32 (max 16)");
+    EXPECT_EQ(UIBuilderUtils::GetAttributeUInt64("n", e, nullptr, 0, none, 32), 32u);
+    EXPECT_EQ(UIBuilderUtils::GetAttributeUInt64("absent", e, nullptr, 7, none, 1), 7u);
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetRequiredAttributeUInt64("n", e, nullptr, none, "", 16); }),
+              ": attribute n too big: 32 (max 16)");
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetRequiredAttributeUInt64("absent", e, nullptr, none, "", 16); }),
+              "Attribute (absent) required not defined");
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetRequiredAttributeUInt64("absent", e, nullptr, none, "knob", 16); }),
+              "knob: Attribute (absent) required not defined");
+
+    const XMLReadContext context;
+    EXPECT_EQ(UIBuilderUtils::GetAttributeFloat("f", e, nullptr, 1.0f, context, 10.0f), 2.5f);
+    EXPECT_EQ(MessageOf([&] { UIBuilderUtils::GetAttributeFloat("f", e, nullptr, 1.0f, context, 2.0f); }),
+              "attribute f too big: 2.500000 (max 2.000000)");
+}
+
 TEST(UIBuilderUtilsReaders, AbsentAttributesGiveTheDefaultOrTheMissingMessage)
 {
     const Elements elements("");

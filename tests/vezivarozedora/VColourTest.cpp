@@ -150,9 +150,10 @@ TEST_F(VColourTest, SkinsHoldTheirStyleColours)
     EXPECT_EQ(colours->GetStyleColour("graphite", "title").getARGB(), 0xFFFFFFFFu);
     EXPECT_EQ(colours->GetStyleColour("graphite", "dim").getARGB(), 0xFF8C95A8u);
 
+    // A skin element without styles declares no skin: it is as unknown as a name never read.
     colours->ReadSkinStyles(Parse(R"(<skin name="empty"><note/></skin>)"), mContext);
-    EXPECT_TRUE(StartsWith(ErrorOf([&] { (void)colours->GetStyleColour("empty", "title"); }), "This skin doesn't exist("));
-    EXPECT_TRUE(StartsWith(ErrorOf([&] { (void)colours->GetStyleColour("unknown", "title"); }), "This skin doesn't exist("));
+    EXPECT_THROW((void)colours->GetStyleColour("empty", "title"), std::out_of_range);
+    EXPECT_THROW((void)colours->GetStyleColour("unknown", "title"), std::out_of_range);
     EXPECT_TRUE(StartsWith(ErrorOf([&] { (void)colours->GetStyleColour("graphite", "body"); }),
                            "This font style doesn't exist("));
 

@@ -99,11 +99,12 @@ void VColour::ReadSkinStyles(const Node* skinElement, const XMLReadContext& cont
 
 juce::Colour VColour::GetStyleColour(const std::string& skin, const std::string& style) const
 {
-    const auto styles = mSkins.find(skin);
-    if (styles == mSkins.end() || styles->second.empty())
+    // A skin never declared is the map's own out-of-range error.
+    const auto& styles = mSkins.at(skin);
+    if (styles.empty())
         VELMORA_THROW("This skin doesn't exist");
-    const auto found = styles->second.find(style);
-    if (found == styles->second.end())
+    const auto found = styles.find(style);
+    if (found == styles.end())
         VELMORA_THROW("This font style doesn't exist");
     return found->second;
 }

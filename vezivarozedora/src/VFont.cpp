@@ -59,15 +59,9 @@ juce::Font VFont::GetFont(const std::string& name)
     if (!mSystemTypefaces.contains(typefaceName))
     {
         CLog::GetInstance()->Log(kFontLogChannel, CLog::kInfo, "Font ", name, " not available on the system");
-        juce::Typeface::Ptr typeface;
-        try
-        {
-            typeface = LoadFont(name);
-        }
-        catch (const CException& e)
-        {
-            VELMORA_LOG(kFontLogChannel, CLog::kError, e.what());
-        }
+        // A file missing from fonts/ or one that cannot be opened throws to the caller: a GUI
+        // document naming it fails its build.
+        const juce::Typeface::Ptr typeface = LoadFont(name);
         if (typeface == nullptr)
         {
             VELMORA_LOG(kFontLogChannel, CLog::kError, "Font ", name, " could not be loaded.");
@@ -82,6 +76,19 @@ juce::Font VFont::GetFont(const std::string& name)
 
     mRequestedNames.try_emplace(font.getTypefaceName().toStdString(), name);
     return mFonts.insert_or_assign(name, font).first->second;
+}
+
+juce::Font VFont::GetFontOrDefault(const std::string& name)
+{
+    try
+    {
+        return GetFont(name);
+    }
+    catch (const CException& e)
+    {
+        VELMORA_LOG(kFontLogChannel, CLog::kError, e.what());
+        return {};
+    }
 }
 
 juce::Typeface::Ptr VFont::LoadFont(const std::string& name)

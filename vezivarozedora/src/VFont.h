@@ -19,10 +19,14 @@ class VFont : public CSingleton<VFont>
 public:
     ~VFont() override;
 
-    // The font of that name, height 14. A font file that is missing, unreadable or not a
-    // font is logged on "gui" and gives JUCE's default font, which is not cached: the next
-    // request tries again.
+    // The font of that name, height 14. A file missing from fonts/ throws CException "Font
+    // <name> not existing on folder fonts/", one that cannot be opened "Failed to open file
+    // <path>"; data that is no font is logged on "gui" and gives JUCE's default font. Neither
+    // is cached: the next request tries again.
     juce::Font GetFont(const std::string& name);
+    // GetFont for code that draws: what GetFont throws is logged on "gui" and gives JUCE's
+    // default font, as an exception must not leave a paint routine.
+    juce::Font GetFontOrDefault(const std::string& name);
     // Reads "fonts/<name>" from the resources. A missing file throws CException
     // "Font <name> not existing on folder fonts/", an unreadable one "Failed to open file
     // <path>"; data that is no font gives a null typeface.

@@ -67,18 +67,6 @@ bool HoldsMacro(const std::string& key)
     return false;
 }
 
-juce::Image MakePlaceholder()
-{
-    constexpr int kSize = 16;
-    juce::Image image(juce::Image::ARGB, kSize, kSize, false);
-    for (int y = 0; y < kSize; ++y)
-    {
-        for (int x = 0; x < kSize; ++x)
-            image.setPixelAt(x, y, ((x / 4 + y / 4) % 2 == 0) ? juce::Colour(0xFFFF00FFu) : juce::Colours::black);
-    }
-    return image;
-}
-
 constexpr uint8_t kPngSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 // Larger pictures are refused rather than allocated: no GUI picture comes near.
 constexpr png_uint_32 kMaxPngSide = 16384;
@@ -158,7 +146,7 @@ bool IsStartOfFrame(uint8_t marker)
 }
 }
 
-VelmoraImageManager::VelmoraImageManager() : mPlaceholder(MakePlaceholder()) {}
+VelmoraImageManager::VelmoraImageManager() = default;
 
 VelmoraImageManager::~VelmoraImageManager() = default;
 
@@ -252,23 +240,17 @@ juce::Image VelmoraImageManager::GetImage(const std::string& key) const
     return found != mImages.end() ? found->second : juce::Image();
 }
 
-juce::Image VelmoraImageManager::LoadOrPlaceholder(const std::string& key)
-{
-    const juce::Image image = LoadImageFromFile(SubstituteMacros(key));
-    return image.isValid() ? image : mPlaceholder;
-}
-
 void VelmoraImageManager::ReloadImage(const std::string& key)
 {
     if (key.empty() || (mReloadMode && mImages.contains(key)))
         return;
     try
     {
-        mImages.insert_or_assign(key, LoadOrPlaceholder(key));
+        mImages.insert_or_assign(key, LoadImageFromFile(SubstituteMacros(key)));
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
-        VELMORA_LOG(kChannel, CLog::kError, "image was not found : ", SubstituteMacros(key), "(", key, ") ", e.what());
+        VELMORA_LOG(kChannel, CLog::kError, "image was not found : ", SubstituteMacros(key), "(", key, ")");
     }
 }
 
@@ -283,9 +265,9 @@ void VelmoraImageManager::ReloadImageStrip(const std::string& key)
         strip.mBasePath = basePath;
         strip.mFrames.clear();
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
-        VELMORA_LOG(kChannel, CLog::kError, "image was not found : ", basePath, "(", key, ") ", e.what());
+        VELMORA_LOG(kChannel, CLog::kError, "image was not found : ", basePath, "(", key, ")");
     }
 }
 
@@ -295,7 +277,7 @@ juce::Image VelmoraImageManager::GetImageFromStrip(const std::string& key, uint3
         ReloadImageStrip(key);
     const auto strip = mStrips.find(key);
     if (strip == mStrips.end())
-        return mPlaceholder;
+        return {};
     if (const auto loaded = strip->second.mFrames.find(frame); loaded != strip->second.mFrames.end())
         return loaded->second;
 
@@ -307,7 +289,7 @@ juce::Image VelmoraImageManager::GetImageFromStrip(const std::string& key, uint3
         return image;
     }
     VELMORA_LOG(kChannel, CLog::kError, "image was not found : ", file, "(", key, ")");
-    return mPlaceholder;
+    return {};
 }
 
 void VelmoraImageManager::ClearCache()
@@ -322,7 +304,7 @@ void VelmoraImageManager::ReleaseUnusedImages()
 {
     // Held by this cache and JUCE's only: nobody draws from a copy of it.
     const auto unused = [](const juce::Image& image) { return image.getReferenceCount() <= 2; };
-    std::erase_if(mImages, [&](const auto& entry) { return entry.second != mPlaceholder && unused(entry.second); });
+    std::erase_if(mImages, [&](const auto& entry) { return unused(entry.second); });
     for (auto& [key, strip] : mStrips)
         std::erase_if(strip.mFrames, [&](const auto& frame) { return unused(frame.second); });
     std::erase_if(mStrips, [](const auto& entry) { return entry.second.mFrames.empty(); });
@@ -337,29 +319,20 @@ juce::Drawable* VelmoraImageManager::GetDrawable(const std::string& key)
     {
         const std::string path = ResolvePath(key);
         if (path.empty())
-        {
-            VELMORA_LOG(kChannel, CLog::kError, "drawable image was not found : ", key);
             return nullptr;
-        }
         std::unique_ptr<juce::Drawable> drawable;
         const std::unique_ptr<juce::XmlElement> svg = juce::XmlDocument::parse(juce::File(path));
         if (svg != nullptr && svg->hasTagName("svg"))
             drawable = juce::Drawable::createFromSVG(*svg);
         if (drawable == nullptr)
-        {
-            VELMORA_LOG(kChannel, CLog::kError, "[VelmoraImageManager] ", path,
-                        " is not a readable SVG file: drawn as a placeholder");
-            auto placeholder = std::make_unique<juce::DrawableImage>();
-            placeholder->setImage(mPlaceholder);
-            drawable = std::move(placeholder);
-        }
+            VELMORA_LOG(kChannel, CLog::kError, "[VelmoraImageManager] ", path, " is not a readable SVG file");
         juce::Drawable* result = drawable.get();
         mDrawables.insert_or_assign(key, std::move(drawable));
         return result;
     }
-    catch (const std::exception& e)
+    catch (const std::exception&)
     {
-        VELMORA_LOG(kChannel, CLog::kError, "drawable image was not found : ", key, " ", e.what());
+        VELMORA_LOG(kChannel, CLog::kError, "drawable image was not found : ", key);
         return nullptr;
     }
 }
@@ -402,7 +375,7 @@ void VelmoraImageManager::ReloadMacroImages()
     for (auto& [key, image] : mImages)
     {
         if (HoldsMacro(key))
-            image = LoadOrPlaceholder(key);
+            image = LoadImageFromFile(SubstituteMacros(key));
     }
     for (auto& [key, strip] : mStrips)
     {

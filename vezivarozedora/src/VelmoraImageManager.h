@@ -19,8 +19,8 @@ namespace Velmora::VeziVarozedOra
 // Paths may hold the macros "__SKIN__", "__SIZE__" and "__SHARED__"; keys keep them
 // unexpanded, so a skin or size change reloads exactly the pictures that depend on it.
 //
-// A picture that is missing, truncated or not a picture is logged on "gui" and drawn as a
-// visible placeholder (GetPlaceholder), never as nothing and never as a crash.
+// A picture that is missing, truncated or not a picture is logged on "gui" and gives the null
+// image (an SVG key that reads as no SVG: a null drawable, cached); callers draw nothing.
 // Message thread only, apart from creation. Lives until the GUI layer shuts down (GuiLayer).
 class VelmoraImageManager : public CSingleton<VelmoraImageManager>
 {
@@ -53,15 +53,16 @@ public:
 
     // The cached image of a key, or the null image; never loads.
     juce::Image GetImage(const std::string& key) const;
-    // Loads the key's image (or the placeholder) and stores it.
+    // Loads the key's image and stores it; a file that cannot be loaded stores the null image, so
+    // callers that find it null try again at their next draw.
     void ReloadImage(const std::string& key);
     // Creates or resets the strip record of a key; its frames load on demand.
     void ReloadImageStrip(const std::string& key);
     // Frame n of a strip is "<stem><n><ext>" beside the key's file. A frame that cannot be
-    // loaded gives the placeholder and is tried again next time.
+    // loaded gives the null image, is not stored, and is tried again next time.
     juce::Image GetImageFromStrip(const std::string& key, uint32_t frame);
-    // The SVG drawable of a key, cached (a file that is no SVG caches the placeholder
-    // drawable); null only when the path resolves to nothing.
+    // The SVG drawable of a key, cached; a file that is no SVG (or cannot be read) caches null
+    // and is not read again. A path that resolves to nothing gives null without caching.
     juce::Drawable* GetDrawable(const std::string& key);
 
     // While a GUI is rebuilt with its pictures kept, a key already cached stays as it is instead
@@ -92,10 +93,6 @@ public:
     // True when no pixel has a non-zero alpha; a null image is empty.
     static bool IsImageEmpty(const juce::Image& image);
 
-    // What is drawn for a picture that cannot be loaded: a magenta and black checkerboard.
-    const juce::Image& GetPlaceholder() const { return mPlaceholder; }
-    bool IsPlaceholder(const juce::Image& image) const { return image == mPlaceholder; }
-
     // Microseconds spent loading files since creation.
     // Read by the OpenGL thread's start-up report while the message thread loads.
     int32_t GetTotalLoadTime() const { return mTotalLoadTime.load(std::memory_order_relaxed); }
@@ -114,7 +111,6 @@ private:
 
     void SetMacro(const char* macro, std::string& stored, const std::string& value);
     void ReloadMacroImages();
-    juce::Image LoadOrPlaceholder(const std::string& key);
 
     std::atomic<int32_t> mTotalLoadTime{0};
     std::map<std::string, std::unique_ptr<juce::Drawable>> mDrawables;
@@ -127,6 +123,5 @@ private:
     bool mCaseCheck = false;
     bool mReloadMode = false;
     std::unordered_set<std::string> mCheckedPaths;
-    juce::Image mPlaceholder;
 };
 }

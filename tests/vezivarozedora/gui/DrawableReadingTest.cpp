@@ -302,6 +302,14 @@ TEST_F(DrawableReading, PredefinedStylesAreTheFallback)
     EXPECT_EQ(ReadError(R"(<d predefined-style="panel"/>)"), "Style panel not existing");
 }
 
+// A font file the fonts folder lacks fails the reading (and so the document's build), each time.
+TEST_F(DrawableReading, AMissingFontFileFailsTheReading)
+{
+    for (int attempt = 0; attempt < 2; ++attempt)
+        EXPECT_EQ(ReadError(R"(<d font="NoSuchFont.ttf" fontsize="12"/>)"),
+                  "Font NoSuchFont.ttf not existing on folder fonts/");
+}
+
 TEST_F(DrawableReading, EveryTableAttributeRoundTripsThroughTheHolder)
 {
     SolvaneTest::XmlElements skin;

@@ -73,7 +73,9 @@ TEST_F(FontTest, ShippedFontsLoadOnceAndKeepTheirRequestedName)
     EXPECT_EQ(Fonts().GetRequestedNames().at("DejaVu Sans"), "Shipped.ttf");
 }
 
-TEST_F(FontTest, BrokenOrMissingFontFilesFallBackToTheDefaultFont)
+// A file the fonts folder lacks throws to the caller, so a document naming it fails its build;
+// data that is no font gives the default font. Neither is cached: each request tries again.
+TEST_F(FontTest, MissingFontFilesThrowAndBrokenOnesGiveTheDefaultFont)
 {
     const std::string dejavu = SolvaneTest::ReadBytes(kDejaVu);
     struct Case
@@ -89,27 +91,46 @@ TEST_F(FontTest, BrokenOrMissingFontFilesFallBackToTheDefaultFont)
         {"Text.ttf", "not a font at all", true, "Font Text.ttf could not be loaded."},
         {"Truncated.ttf", dejavu.substr(0, 64), true, "Font Truncated.ttf could not be loaded."},
     };
-    LogCapture log;
+    LogCapture log("LogInRelease 1\ngui debug\n");
     for (const Case& c : cases)
     {
         if (c.present)
             mTree.Write(std::string("fonts/") + c.name, c.bytes);
+        const std::string notOnTheSystem = std::string("Font ") + c.name + " not available on the system";
         for (int attempt = 1; attempt <= 2; ++attempt)
         {
-            const juce::Font font = Fonts().GetFont(c.name);
-            EXPECT_EQ(font.getTypefaceName(), juce::Font().getTypefaceName()) << c.name;
-            EXPECT_GT(font.getStringWidthFloat("placeholder"), 0.0f) << c.name;
-            // Not cached: each request tries again and says why.
-            EXPECT_EQ(log.Count("gui", CLog::kError, c.reason), attempt) << c.name;
+            if (!c.present)
+            {
+                try
+                {
+                    (void)Fonts().GetFont(c.name);
+                    ADD_FAILURE() << c.name << " gave a font";
+                }
+                catch (const Velmora::CException& e)
+                {
+                    EXPECT_EQ(std::string(e.what()).rfind(c.reason, 0), 0u) << e.what();
+                }
+            }
+            else
+            {
+                const juce::Font font = Fonts().GetFont(c.name);
+                EXPECT_EQ(font.getTypefaceName(), juce::Font().getTypefaceName()) << c.name;
+                EXPECT_EQ(log.Count("gui", CLog::kError, c.reason), attempt) << c.name;
+            }
+            EXPECT_EQ(log.Count("gui", CLog::kInfo, notOnTheSystem), attempt) << c.name;
         }
     }
-    EXPECT_THROW(Fonts().LoadFont("Missing.ttf"), Velmora::CException);
+
+    // What draws asks without the exception: logged, and the default font.
+    const juce::Font drawn = Fonts().GetFontOrDefault("Missing.ttf");
+    EXPECT_EQ(drawn.getTypefaceName(), juce::Font().getTypefaceName());
+    EXPECT_GT(drawn.getStringWidthFloat("placeholder"), 0.0f);
+    EXPECT_EQ(log.Count("gui", CLog::kError, "Font Missing.ttf not existing on folder fonts/"), 1);
+    EXPECT_EQ(Fonts().GetFontOrDefault("Shipped.ttf").getTypefaceName(), "DejaVu Sans");
 }
 
 TEST_F(FontTest, NamesDifferingInCaseAreDifferentFonts)
 {
-    LogCapture log;
     EXPECT_EQ(Fonts().GetFont("Shipped.ttf").getTypefaceName(), "DejaVu Sans");
-    EXPECT_EQ(Fonts().GetFont("shipped.ttf").getTypefaceName(), juce::Font().getTypefaceName());
-    EXPECT_EQ(log.Count("gui", CLog::kError, "Font shipped.ttf not existing on folder fonts/"), 1);
+    EXPECT_THROW(Fonts().GetFont("shipped.ttf"), Velmora::CException);
 }

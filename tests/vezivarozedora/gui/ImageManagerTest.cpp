@@ -99,10 +99,12 @@ TEST_F(ImageManagerTest, StripFramesLoadOnDemand)
     EXPECT_EQ(manager.GetImageFromStrip("strip/knob.png", 3).getWidth(), 3);
     EXPECT_EQ(manager.GetImageFromStrip("strip/knob.png", 1).getWidth(), 1);
 
-    // A missing frame is drawn as the placeholder and tried again each time.
-    EXPECT_TRUE(manager.IsPlaceholder(manager.GetImageFromStrip("strip/knob.png", 7)));
-    EXPECT_TRUE(manager.IsPlaceholder(manager.GetImageFromStrip("strip/knob.png", 7)));
+    // A missing frame gives the null image, is not stored, and is tried again each time.
+    EXPECT_TRUE(manager.GetImageFromStrip("strip/knob.png", 7).isNull());
+    EXPECT_TRUE(manager.GetImageFromStrip("strip/knob.png", 7).isNull());
     EXPECT_EQ(log.Count("gui", CLog::kError, "image was not found : strip/knob7.png(strip/knob.png)"), 2);
+    mTree.WriteImage("strip/knob7.png", 7, 1, kDark);
+    EXPECT_EQ(manager.GetImageFromStrip("strip/knob.png", 7).getWidth(), 7);
 
     // A numbered lookup finds the first frame though the plain name does not exist.
     std::string fullName;
@@ -151,56 +153,76 @@ TEST_F(ImageManagerTest, SvgDrawablesAreCached)
     EXPECT_EQ(icon->getDrawableBounds().getWidth(), 8.0f);
     EXPECT_EQ(manager.GetDrawable("vector/icon.svg"), icon);
 
-    // Not an SVG: cached once as the placeholder, never read again.
-    LogCapture log;
-    juce::Drawable* page = manager.GetDrawable("vector/page.svg");
-    ASSERT_NE(page, nullptr);
-    auto* image = dynamic_cast<juce::DrawableImage*>(page);
-    ASSERT_NE(image, nullptr);
-    EXPECT_TRUE(manager.IsPlaceholder(image->getImage()));
-    std::filesystem::remove(mTree / "vector/page.svg");
-    EXPECT_EQ(manager.GetDrawable("vector/page.svg"), page);
-    EXPECT_EQ(log.Count("gui", CLog::kError, "is not a readable SVG file"), 1);
-
-    EXPECT_EQ(manager.GetDrawable("/no/such.svg"), nullptr);
+    // An absolute path that does not exist gives null and is not cached: once the file is
+    // there, it is read.
+    const std::string later = (mTree / "vector/later.svg").string();
+    EXPECT_EQ(manager.GetDrawable(later), nullptr);
+    mTree.Write("vector/later.svg", SolvaneTest::ReadBytes(mTree / "vector/icon.svg"));
+    EXPECT_NE(manager.GetDrawable(later), nullptr);
 }
 
-TEST_F(ImageManagerTest, BrokenPictureFilesBecomeAVisiblePlaceholder)
+// A picture that cannot be had gives the null image, nothing drawn in its place; asked as a
+// drawable it caches null and is not read again, even once a good file replaces it. An image key
+// is retried by its callers: the good file is then loaded.
+TEST_F(ImageManagerTest, UnloadablePicturesGiveTheNullImageAndACachedNullDrawable)
 {
-    const std::filesystem::path good = mTree.WriteImage("images/good.png", 8, 8, kDark);
-    const std::filesystem::path goodJpeg = mTree.WriteImage("images/good.jpg", 8, 8, kDark);
-    const std::string png = SolvaneTest::ReadBytes(good);
-    const std::string jpeg = SolvaneTest::ReadBytes(goodJpeg);
+    const std::string png = SolvaneTest::ReadBytes(mTree.WriteImage("images/good.png", 8, 8, kDark));
+    const std::string jpeg = SolvaneTest::ReadBytes(mTree.WriteImage("images/good.jpg", 8, 8, kDark));
+    const std::string svg = R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10">)"
+                            R"(<rect width="10" height="10" fill="#36C2BE"/></svg>)";
+    enum class Kind
+    {
+        Missing,
+        Folder,
+        Bytes
+    };
     struct Case
     {
+        const char* why;
         const char* file;
+        Kind kind;
         std::string bytes;
-        bool present;
     };
     const Case cases[] = {
-        {"images/empty.png", "", true},
-        {"images/text.png", "this is not a picture\n", true},
-        {"images/truncated.png", png.substr(0, 40), true},
-        {"images/truncated.jpg", jpeg.substr(0, 30), true},
-        {"images/renamed.gif", "GIF89a\x01", true},
-        {"images/missing.png", "", false},
+        {"missing file", "pictures/missing.png", Kind::Missing, ""},
+        {"a folder where the file should be", "pictures/folder.png", Kind::Folder, ""},
+        {"empty file", "pictures/empty.png", Kind::Bytes, ""},
+        {"not a picture", "pictures/text.png", Kind::Bytes, "this is not a picture\n"},
+        {"truncated PNG", "pictures/truncated.png", Kind::Bytes, png.substr(0, 40)},
+        {"truncated JPEG", "pictures/truncated.jpg", Kind::Bytes, jpeg.substr(0, 30)},
+        {"an HTML page asked as a drawable", "pictures/page.svg", Kind::Bytes, "<html><body/></html>"},
+        {"a missing file asked as a drawable", "pictures/missing.svg", Kind::Missing, ""},
     };
     LogCapture log;
     VelmoraImageManager& manager = Manager();
     for (const Case& c : cases)
     {
-        if (c.present)
+        if (c.kind == Kind::Folder)
+            std::filesystem::create_directories(mTree / c.file);
+        else if (c.kind == Kind::Bytes)
             mTree.Write(c.file, c.bytes);
+
         manager.ReloadImage(c.file);
-        const juce::Image image = manager.GetImage(c.file);
-        EXPECT_TRUE(manager.IsPlaceholder(image)) << c.file;
-        EXPECT_FALSE(VelmoraImageManager::IsImageEmpty(image)) << c.file;
-        const std::string logged = c.present ? "Image file cannot be decoded (truncated or not an image): " + mTree.Root() + c.file
-                                             : std::string("Image file not found: ") + c.file;
-        EXPECT_EQ(log.Count("gui", CLog::kError, logged), 1) << c.file;
+        EXPECT_TRUE(manager.GetImage(c.file).isNull()) << c.why;
+        // A missing relative path stays relative; what exists resolves to the tree.
+        const std::string logged = c.kind == Kind::Bytes   ? "Image file cannot be decoded (truncated or not an image): " +
+                                                                 mTree.Root() + c.file
+                                   : c.kind == Kind::Folder ? "Image file not found: " + mTree.Root() + c.file
+                                                            : std::string("Image file not found: ") + c.file;
+        EXPECT_EQ(log.Count("gui", CLog::kError, logged), 1) << c.why;
+        EXPECT_TRUE(manager.GetImageFromStrip(c.file, 2).isNull()) << c.why;
+        EXPECT_EQ(manager.GetDrawable(c.file), nullptr) << c.why;
+
+        // A good file now stands where the broken one was.
+        std::filesystem::remove_all(mTree / c.file);
+        mTree.Write(c.file, std::string(c.file).ends_with(".svg") ? svg : png);
+        EXPECT_EQ(manager.GetDrawable(c.file), nullptr) << c.why << ": the null drawable is cached";
+        if (!std::string(c.file).ends_with(".svg"))
+        {
+            manager.ReloadImage(c.file);
+            EXPECT_EQ(manager.GetImage(c.file).getWidth(), 8) << c.why << ": the image is read again";
+        }
     }
-    manager.ReloadImage("images/good.png");
-    EXPECT_FALSE(manager.IsPlaceholder(manager.GetImage("images/good.png")));
 }
 
 TEST_F(ImageManagerTest, HeaderSizes)

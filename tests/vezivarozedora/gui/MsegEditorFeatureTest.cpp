@@ -308,6 +308,20 @@ TEST(MsegDrawing, RightButtonBandErasesAllButTheFirstPoint)
     EXPECT_EQ(g.editor->mNbPoints, 3);
 }
 
+// The band is painted with the widget's border: like it, it leaves the excluded region alone.
+TEST(MsegDrawing, BandLeavesTheExcludedRegionAlone)
+{
+    EditorFixture<Editor> f;
+    XMLDocument geometry(R"(<mseg x="0" y="0" w="400" h="164" excluded-region="0,0,200,164"/>)");
+    SmartComponent::GetSmartComponentAttribute(geometry.GetRootNode(), *f.editor, f.context);
+    f.editor->mouseDown(Mouse(*f.editor, {0, 50}, {0, 50}, true));
+    f.editor->mouseDrag(Mouse(*f.editor, {400, 50}, {0, 50}, true));
+    ASSERT_EQ(f.editor->mBand, juce::Rectangle<int>(0, 0, 400, 164));
+    const juce::Image image = f.editor->createComponentSnapshot({0, 0, 400, 164}, false, 1.0f);
+    EXPECT_EQ(image.getPixelAt(300, 10).getAlpha(), 38);
+    EXPECT_EQ(image.getPixelAt(100, 10).getAlpha(), 0);
+}
+
 TEST(MsegDrawing, CentresFollowTheEditorsPoints)
 {
     EditorFixture<Editor> f;

@@ -10,6 +10,7 @@
 #include "WidgetTestSupport.h"
 #include "basictools/CException.h"
 #include "common/LogCapture.h"
+#include "vezivarozedora/UIBuilderTestSupport.h"
 #include "vezivarozedora/src/VColour.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/graphics/DrawableImage.h"
@@ -20,6 +21,7 @@
 #include <boost/any.hpp>
 
 #include <functional>
+#include <typeinfo>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +29,7 @@
 using namespace Velmora::VeziVarozedOra;
 using namespace Velmora::VeziVarozedOra::DeclarativeUI;
 using SolvaneTest::LogCapture;
+using SolvaneTest::MessageOf;
 using SolvaneTest::SignalLog;
 
 namespace
@@ -479,8 +482,20 @@ TEST_F(SmartComponentTest, TextRotationShadowAndDrawableCopies)
     DrawableLine line("Line");
     EXPECT_NE(dynamic_cast<DrawableLine*>(SmartComponent::CopyDrawable(&line).get()), nullptr);
     EXPECT_EQ(SmartComponent::CopyDrawable(nullptr), nullptr);
-    SmartComponent other("Other");
-    EXPECT_THROW(SmartComponent::CopyDrawable(&other), Velmora::CException);
+    // A widget is a face too: its face is copied as a plain one.
+    SmartComponent widgetFace("Other");
+    widgetFace.SetBackgroundColour(juce::Colour(0xFF654321u));
+    const auto faceCopy = SmartComponent::CopyDrawable(&widgetFace);
+    ASSERT_NE(faceCopy, nullptr);
+    EXPECT_EQ(typeid(*faceCopy), typeid(VDrawable));
+    EXPECT_EQ(static_cast<VDrawable*>(faceCopy.get())->GetBackgroundColour().getARGB(), 0xFF654321u);
+    struct Stranger : IDrawable
+    {
+        Stranger() : IDrawable("Stranger") {}
+        void Draw(juce::Graphics&) override {}
+    } stranger;
+    EXPECT_EQ(MessageOf([&] { SmartComponent::CopyDrawable(&stranger); }),
+              "Can't copy drawable Stranger: Unknown drawable type.");
 }
 
 TEST_F(SmartComponentTest, StatePicturesBySlotAndSizeFromThem)

@@ -747,10 +747,9 @@ std::unique_ptr<IDrawable> SmartComponent::CopyDrawable(const IDrawable* drawabl
         return std::make_unique<DrawableImage>(*image);
     if (const auto* line = dynamic_cast<const DrawableLine*>(drawable))
         return std::make_unique<DrawableLine>(*line);
-    // A smart component is a drawable too, but not one to copy as a face.
-    if (dynamic_cast<const SmartComponent*>(drawable) == nullptr)
-        if (const auto* face = dynamic_cast<const VDrawable*>(drawable); face != nullptr && typeid(*face) == typeid(VDrawable))
-            return std::make_unique<VDrawable>(*face);
+    // Any other face, a widget's own included, is copied as a plain face.
+    if (const auto* face = dynamic_cast<const VDrawable*>(drawable))
+        return std::make_unique<VDrawable>(*face);
     VELMORA_THROW("Can't copy drawable " + drawable->GetName() + ": Unknown drawable type.");
 }
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <cmath>
 #include <cstdint>
 #include <functional>
@@ -124,6 +125,27 @@ T GetRequiredAttribute(std::string_view name, const Node* node, const Node* styl
 template <typename T>
 T GetAttribute(std::string_view name, const Node* node, const Node* styleNode, T defaultValue,
                const NumericConstants& constants, T maximum);
+
+// The readers under the names the drawables and widgets know them by.
+static_assert(sizeof(std::size_t) == sizeof(uint64_t), "the unsigned 64-bit reader goes through size_t");
+inline float GetAttributeFloat(std::string_view name, const Node* node, const Node* styleNode, float defaultValue,
+                               const XMLReadContext& context, float maximum)
+{
+    return GetAttribute<float>(name, node, styleNode, defaultValue, context.mNumericConstants, maximum);
+}
+inline uint64_t GetAttributeUInt64(std::string_view name, const Node* node, const Node* styleNode,
+                                   uint64_t defaultValue, const NumericConstants& variables, uint64_t maximum)
+{
+    return GetAttribute<std::size_t>(name, node, styleNode, defaultValue, variables, maximum);
+}
+// Absent: "Attribute (name) required not defined", behind "context: " when context is set; above
+// the maximum the "too big" text is behind "context: " even when context is empty.
+inline uint64_t GetRequiredAttributeUInt64(std::string_view name, const Node* node, const Node* styleNode,
+                                           const NumericConstants& variables, const std::string& context,
+                                           uint64_t maximum)
+{
+    return GetRequiredAttribute<std::size_t>(name, node, styleNode, variables, context, maximum);
+}
 
 // The first name of the map, in key order, that contains name or is contained in it (an equal
 // name counts).

@@ -148,11 +148,9 @@ void ViewComp::InheritOpenGLRenderer()
         return;
     }
     mContext = std::make_unique<juce::OpenGLContext>();
-    // The overlays draw fixed-function GL (a compatibility context, JUCE's default) and fill
-    // shapes through the stencil buffer (8 bits).
+    // The overlays draw fixed-function GL (a compatibility context, JUCE's default).
     mContext->setOpenGLVersionRequired(juce::OpenGLContext::defaultGLVersion);
-    juce::OpenGLPixelFormat format(8, 8, 16, 8);
-    mContext->setPixelFormat(format);
+    mContext->setPixelFormat(juce::OpenGLPixelFormat(8, 8, 16, 0));
     mContext->setContinuousRepainting(false);
     mContext->setImageCacheSize(0x4000000);
     mContext->setRenderer(this);
@@ -187,7 +185,8 @@ void ViewComp::ApplyPixelFormat()
         mReleasing = false;
     }
     mContext->setMultisamplingEnabled(mMultisampling);
-    juce::OpenGLPixelFormat format(8, 8, 16, 8);
+    // One stencil bit is all the overlays' shape fills use (an inverted bit per covered pixel).
+    juce::OpenGLPixelFormat format(8, 8, 16, 1);
     format.accumulationBufferRedBits = format.accumulationBufferGreenBits = format.accumulationBufferBlueBits =
         format.accumulationBufferAlphaBits = 0;
     format.multisamplingLevel = mMultisampling ? 4 : 0;

@@ -191,7 +191,7 @@ void MidiAssignmentResultList::PlaceRangeSlider(MidiMinMaxSlider* slider, const 
     slider->setBounds(column.mX + mSliderStyle.mMargin, y, std::max(0, column.mWidth - 2 * mSliderStyle.mMargin),
                       std::max(0, rowHeight - 1));
     const std::string fontName = GetAttributes().mFont;
-    juce::Font font = fontName.empty() ? juce::Font() : VFont::GetInstance()->GetFont(fontName);
+    juce::Font font = fontName.empty() ? juce::Font() : VFont::GetInstance()->GetFontOrDefault(fontName);
     slider->SetFont(font.withPointHeight(std::max(1.0f, static_cast<float>(rowHeight) / 2.0f)));
 }
 

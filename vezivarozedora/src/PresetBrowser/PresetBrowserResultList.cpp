@@ -42,7 +42,7 @@ std::vector<ChoiceSelector> ListColumns(int mode)
 
 juce::Font BadgeFont(float pointHeight)
 {
-    return VFont::GetInstance()->GetFont(PresetBrowserResultList::kIconFont).withPointHeight(std::max(1.0f, pointHeight));
+    return VFont::GetInstance()->GetFontOrDefault(PresetBrowserResultList::kIconFont).withPointHeight(std::max(1.0f, pointHeight));
 }
 }
 

@@ -22,7 +22,7 @@ namespace
 {
 juce::Font BubbleFont(const std::string& name, float height)
 {
-    juce::Font font = name.empty() ? juce::Font() : VFont::GetInstance()->GetFont(name);
+    juce::Font font = name.empty() ? juce::Font() : VFont::GetInstance()->GetFontOrDefault(name);
     return font.withHeight(height);
 }
 }

@@ -14,7 +14,7 @@ namespace
 {
 juce::Font RowIconFont(float height)
 {
-    return VFont::GetInstance()->GetFont("Velmora.ttf").withHeight(std::clamp(height, 0.1f, 10000.0f));
+    return VFont::GetInstance()->GetFontOrDefault("Velmora.ttf").withHeight(std::clamp(height, 0.1f, 10000.0f));
 }
 }
 

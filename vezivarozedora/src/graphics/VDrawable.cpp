@@ -437,8 +437,8 @@ void ReadGradient(DrawableGradient& gradient, const VDrawable::Node* node, const
     const Attribute* colour = Utils::FindAttribute(prefix + "gradient-color", node, style);
     gradient.colour = colour != nullptr ? VColour::GetColourFromAttribute(colour, context)
                                         : juce::Colour(VDrawable::kNoColour);
-    gradient.size = Utils::GetAttribute<float>(prefix + "gradient-size", node, style, 1.0f,
-                                               context.mNumericConstants, std::numeric_limits<float>::max());
+    gradient.size = Utils::GetAttributeFloat(prefix + "gradient-size", node, style, 1.0f, context,
+                                             std::numeric_limits<float>::max());
     gradient.invertOnHover = flag("grad-invert-hover");
     gradient.radial = flag("radial-gradient");
     gradient.mirror = flag("mirror-gradient");

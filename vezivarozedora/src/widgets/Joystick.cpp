@@ -163,7 +163,7 @@ void Joystick::ApplyResolution(const std::string& imageName)
     if (path.empty())
         return;
     const juce::Image frame = VelmoraImageManager::GetInstance()->GetImageFromStrip(path, static_cast<uint32_t>(mCurrentFrame));
-    if (!frame.isValid() || VelmoraImageManager::GetInstance()->IsPlaceholder(frame))
+    if (!frame.isValid())
         return;
     const int width = getWidth() > 0 ? getWidth() : frame.getWidth();
     const int height = getHeight() > 0 ? getHeight() : (mFrameCount < 2 ? frame.getHeight() : frame.getHeight() / mFrameCount);

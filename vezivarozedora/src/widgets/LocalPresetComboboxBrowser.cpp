@@ -179,7 +179,7 @@ juce::PopupMenu LocalPresetComboboxBrowser::BuildMenu(std::vector<std::unique_pt
     look.mHighlightTextColour = mBrowserTextColour.value_or(LookColour(juce::PopupMenu::highlightedTextColourId));
     look.mHoverColour = mBrowserHoverColour.value_or(LookColour(juce::PopupMenu::highlightedBackgroundColourId));
     look.mFont = getLookAndFeel().getPopupMenuFont();
-    look.mGlyphFont = VFont::GetInstance()->GetFont("Velmora.ttf");
+    look.mGlyphFont = VFont::GetInstance()->GetFontOrDefault("Velmora.ttf");
     look.mHeight = juce::roundToInt(1.4f * look.mFont.getAscent());
     look.mScale = GetRenderScale();
 

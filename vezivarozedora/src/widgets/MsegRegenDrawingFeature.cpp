@@ -1,7 +1,7 @@
 #include "vezivarozedora/src/widgets/MsegRegenDrawingFeature.h"
 
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
-#include "vezivarozedora/src/VFont.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/widgets/BasicMultiPointEnvelopEditor.h"
 #include "vezivarozedora/src/widgets/InterpolateBetweenPoints.h"
 #include "vezivarozedora/src/widgets/LoopableMultipointEnvelopEditor.h"
@@ -18,7 +18,7 @@ juce::Image MakeCursorImage(juce::juce_wchar glyph)
 {
     juce::Image image(juce::Image::ARGB, 30, 30, true);
     juce::Graphics g(image);
-    juce::Font font = VFont::GetInstance()->GetFont("Velmora.ttf");
+    juce::Font font = VLookAndFeel::GetInstance()->GetSymbolFont();
     if (const juce::Typeface::Ptr typeface = font.getTypefacePtr(); typeface && typeface->getHeightToPointsFactor() > 0.0f)
         font.setHeight(30.0f / typeface->getHeightToPointsFactor());
     g.setFont(font);
@@ -171,7 +171,7 @@ void MsegRegenDrawingFeature<T>::ApplyAmount(float amount)
         }
         if (this->mNbPoints > 0)
         {
-            for (int j = 0; j + 1 < this->mNbPoints; ++j)
+            for (int j = 0; j < this->mNbPoints; ++j)
                 this->UpdateSegment(j);
             this->UpdateSegmentsFrom(0);
         }
@@ -311,9 +311,9 @@ void MsegRegenDrawingFeature<T>::mouseUp(const juce::MouseEvent& e)
 }
 
 template <typename T>
-void MsegRegenDrawingFeature<T>::paintOverChildren(juce::Graphics& g)
+void MsegRegenDrawingFeature<T>::PaintBorder(juce::Graphics& g)
 {
-    T::paintOverChildren(g);
+    T::PaintBorder(g);
     if (mBand.getWidth() >= 1)
     {
         g.setColour(juce::Colours::white.withAlpha(static_cast<juce::uint8>(38)));

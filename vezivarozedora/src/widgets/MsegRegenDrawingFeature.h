@@ -56,7 +56,7 @@ public:
     void mouseDown(const juce::MouseEvent& e) override;
     void mouseDrag(const juce::MouseEvent& e) override;
     void mouseUp(const juce::MouseEvent& e) override;
-    void paintOverChildren(juce::Graphics& g) override;
+    void PaintBorder(juce::Graphics& g) override;
 
     void PointAdded(int index) override;
     bool CanRemovePoint(int index) override;

@@ -103,8 +103,6 @@ std::unique_ptr<SmartComponent> RangeSelector::Create(const WidgetRequest& reque
             if (!manager->GetImage(key).isValid())
                 manager->ReloadImage(key);
             image = manager->GetImage(key);
-            if (manager->IsPlaceholder(image))
-                image = juce::Image();
         }
         images.push_back(image);
     }

@@ -96,7 +96,7 @@ int ResultList::GetRowHeightPixels() const
 juce::Font ResultList::GetCellFont() const
 {
     const float height = mLoaded ? static_cast<float>(getWidth()) * mFontSize : mFontSize;
-    juce::Font font = mFontName.empty() ? juce::Font() : VFont::GetInstance()->GetFont(mFontName);
+    juce::Font font = mFontName.empty() ? juce::Font() : VFont::GetInstance()->GetFontOrDefault(mFontName);
     return font.withHeight(std::max(1.0f, height));
 }
 
@@ -271,7 +271,7 @@ void ResultList::PaintBackground(juce::Graphics& g)
             if (!mNonClickableIcon.empty() && !mColumns.empty())
             {
                 g.setColour(main);
-                g.setFont(VFont::GetInstance()->GetFont("fontawesome-webfont.ttf").withHeight(1.3f * font.getHeight()));
+                g.setFont(VFont::GetInstance()->GetFontOrDefault("fontawesome-webfont.ttf").withHeight(1.3f * font.getHeight()));
                 g.drawText(Utf8ToJuce(mNonClickableIcon),
                            juce::Rectangle<int>(mColumns[0].mTextX, y, mColumns[0].mTextWidth - rowHeight / 2, rowHeight),
                            juce::Justification(34), false);

@@ -15,7 +15,7 @@ namespace
 {
 juce::Font FontOf(const std::string& name, float height)
 {
-    juce::Font font = name.empty() ? juce::Font() : VFont::GetInstance()->GetFont(name);
+    juce::Font font = name.empty() ? juce::Font() : VFont::GetInstance()->GetFontOrDefault(name);
     return font.withHeight(std::max(1.0f, height));
 }
 }

@@ -8,7 +8,7 @@ namespace Velmora::VeziVarozedOra
 {
 VelocityCurvePopupItem::VelocityCurvePopupItem(const std::string& name, bool isUser, bool isSelected,
                                                VelocityCurvePopupMenu* menu)
-    : SmartComponent(name), mIconFont(VFont::GetInstance()->GetFont("Velmora.ttf")), mIsUser(isUser),
+    : SmartComponent(name), mIconFont(VFont::GetInstance()->GetFontOrDefault("Velmora.ttf")), mIsUser(isUser),
       mIsSelected(isSelected), mMenu(menu), mProfileName(name)
 {
 }

@@ -208,9 +208,7 @@ juce::Image ImageSlider::GetFrame(const std::string& state, int frame) const
     const std::string path = GetStateImagePath(state);
     if (path.empty() || frame < 0)
         return {};
-    VelmoraImageManager& images = *VelmoraImageManager::GetInstance();
-    const juce::Image image = images.GetImageFromStrip(path, static_cast<uint32_t>(frame));
-    return images.IsPlaceholder(image) ? juce::Image() : image;
+    return VelmoraImageManager::GetInstance()->GetImageFromStrip(path, static_cast<uint32_t>(frame));
 }
 
 // ---------------------------------------------------------------------------------------------
