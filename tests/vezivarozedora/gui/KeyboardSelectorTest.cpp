@@ -205,23 +205,41 @@ TEST(KeyboardSelector, RealKeyboardSetsOneParameterPerKey)
         << w.mBuilder.GetErrorText();
     auto* k = w.Get<KeyboardSelector>("K");
     EXPECT_EQ(k->GetBindings().size(), 61u) << "NotePressed and the 60 parameters after it";
+    // A keyboard listener hears after each event whether a button is down.
+    struct ButtonState : KeyboardSelector::KeyboardListener
+    {
+        void KeyboardButtonState(bool down) override { mStates.push_back(down); }
+        std::vector<bool> mStates;
+    } listener;
+    k->AddKeyboardListener(&listener);
     w.ShowWindow();
     const auto at = [&](int note) { return k->GetKeyBounds(note).getCentre().toFloat() + juce::Point<float>(0.0f, 40.0f); };
     w.Mouse(at(60));
     w.Mouse(at(60), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 24].mValue, 1.0f);
     EXPECT_EQ(k->GetHeldKey(), 60);
+    ASSERT_FALSE(listener.mStates.empty());
+    EXPECT_TRUE(listener.mStates.back()) << "pressed";
     w.Mouse(at(62), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 24].mValue, 0.0f) << "a glide releases the key left";
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 26].mValue, 1.0f);
+    EXPECT_TRUE(listener.mStates.back()) << "dragged";
     w.Mouse(at(62));
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 26].mValue, 0.0f);
     EXPECT_EQ(k->GetHeldKey(), KeyboardSelector::kNone);
+    EXPECT_FALSE(listener.mStates.back()) << "released";
+    const std::size_t told = listener.mStates.size();
     // The held notes follow their parameters.
     w.mGenerator.mParams[1000 + 5].mValue = 0.8f;
     k->UpdateViewFromModel(1005);
     EXPECT_TRUE(k->IsPressed(41));
     EXPECT_FALSE(k->IsPressed(42));
+    // A parameter change tells them too.
+    EXPECT_EQ(listener.mStates.size(), told + 1);
+    EXPECT_FALSE(listener.mStates.back());
+    k->RemoveKeyboardListener(&listener);
+    k->UpdateViewFromModel(1005);
+    EXPECT_EQ(listener.mStates.size(), told + 1);
 }
 
 TEST(KeyboardSelector, SnapshotOfZoneRootFadesAndHeldKeys)
