@@ -694,8 +694,23 @@ void KeyboardSelector::DrawRootMarker(juce::Graphics& g)
 {
     if (!Bound(kRootNote) || mRootMarker.isEmpty())
         return;
-    const bool inside = InZone(mRootNote) || InZone(mRootNote - 1) || InZone(mRootNote + 1);
-    g.setColour(inside ? mRootActive : mRootInactive);
+    const auto colourOver = [this](int note) { return InZone(note) ? mRootActive : mRootInactive; };
+    g.setColour(colourOver(mRootNote));
     g.fillRect(mRootMarker);
+    // Each part takes the colour of the key it lies over, of the root and its two neighbours;
+    // the keys are drawn below the fade band, and a black key lies over the white ones.
+    const int band = static_cast<int>(static_cast<float>(getHeight()) * mFadeShare);
+    for (const bool black : {false, true})
+        for (int note = mRootNote - 1; note <= mRootNote + 1; ++note)
+        {
+            if (note < mFirstKey || note >= mFirstKey + mNbKeys || IsWhite(note) == black)
+                continue;
+            const juce::Rectangle<int> part =
+                mRootMarker.getIntersection(mKeyRects[static_cast<std::size_t>(note)].translated(0, band));
+            if (part.isEmpty())
+                continue;
+            g.setColour(colourOver(note));
+            g.fillRect(part);
+        }
 }
 }
