@@ -532,6 +532,7 @@ TEST(GroupVoiceManager, AssignMenuListsGroupsInUseAndANewOne)
     ASSERT_TRUE(rig.BuildManager("")) << rig.Error();
     auto* manager = rig.As<GroupVoiceManager>("gv");
     ASSERT_NE(manager, nullptr);
+    EXPECT_EQ(manager->ISmartComponentListener::GetName(), "gv_Listener");
     rig.Seam();
     // After loading, voice 0's group is under edit.
     EXPECT_EQ(manager->GetGroupUnderEdit(), 0);
@@ -600,6 +601,10 @@ TEST(GroupVoiceManager, BadSelectionsReadAsGroupZero)
               1);
     EXPECT_EQ(manager->GetVoiceGroupIdx(4), 0);
     EXPECT_EQ(log.Count("parameters", CLog::kError, "GroupVoiceManager : Invalid Voice Idx : 4"), 1);
+    // The edit buttons compare the boxes' selections as they stand: 7 is not group 0.
+    Click(rig.Edit(0));
+    EXPECT_EQ(manager->GetGroupUnderEdit(), 0);
+    EXPECT_EQ(rig.Lit(), "1100");
 }
 
 TEST(GroupVoiceManager, CreationErrors)

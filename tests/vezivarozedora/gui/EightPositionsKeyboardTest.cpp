@@ -9,6 +9,7 @@
 #include "ParamControllerFakes.h"
 #include "ResourceTree.h"
 #include "SliderWindowFixture.h"
+#include "common/LogCapture.h"
 #include "vezivarozedora/UIBuilderTestSupport.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/EightPositionsKeyboardKey.h"
@@ -150,9 +151,18 @@ TEST(EightPositionsKeyboard, GlissandoSwitchesByDirectionAndReleasesThePlayingNo
     EXPECT_EQ(played, (std::vector<std::pair<int, int>>{{48, 96}, {48, 0}, {49, 60}, {49, 0}, {50, 57},
                                                         {50, 0}, {48, 57}, {48, 0}}));
     EXPECT_TRUE(keyboard.GetPressed().empty());
-    // A key outside the table is never played.
-    keyboard.NoteOnMouse(70, 100, 70);
-    EXPECT_EQ(played.size(), 8u);
+    // A key outside the table is never played, and says which it was.
+    {
+        SolvaneTest::LogCapture log;
+        keyboard.NoteOnMouse(70, 100, 71);
+        EXPECT_EQ(played.size(), 8u);
+        EXPECT_EQ(log.Count("midi", CLog::kError, "Midi Note sent not enabled on EightPositionsKeyboard"), 1);
+        EXPECT_EQ(log.Count("midi", CLog::kError, "\n[LOG] ## inKeyNum = 70\n[LOG] ## inParentKey = 71"), 1);
+        // A release without a press has no note.
+        keyboard.NoteOffMouse(72);
+        EXPECT_EQ(log.Count("midi", CLog::kError, "\n[LOG] ## inKeyNum = -1\n[LOG] ## inParentKey = 72"), 1);
+        EXPECT_EQ(played.size(), 8u);
+    }
 
     EXPECT_TRUE(EightPositionsKeyboard::ShouldSwitch(61, 60, 11, 10, 0, 0));
     EXPECT_FALSE(EightPositionsKeyboard::ShouldSwitch(61, 60, 9, 10, 0, 0));

@@ -388,14 +388,17 @@ TEST(UnisonPolyConstrainer, StartsFromTheParametersAtLoad)
 
 TEST(UnisonPolyConstrainer, PresetLoadsAndPolyMode)
 {
+    // A host restoring its state brings the values in any order, as a preset does.
+    for (const bool hostState : {false, true})
     {
+        SCOPED_TRACE(hostState ? "host state" : "preset");
         VoicesRig rig;
         ASSERT_TRUE(rig.BuildConstrainer("")) << rig.Error();
         rig.Move("upc", 20, 1.0f);
         rig.Poly(9);
         rig.Writes();
         // While a preset loads only a change of unison on/off applies the cap.
-        rig.presets.mLoading = true;
+        (hostState ? rig.presets.mRestoring : rig.presets.mLoading) = true;
         rig.Unison(3);
         EXPECT_EQ(rig.Writes(), Calls{});
         EXPECT_EQ(rig.Disabled(), "0000000000");

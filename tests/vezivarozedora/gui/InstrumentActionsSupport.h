@@ -98,7 +98,11 @@ public:
     explicit TestPresets(Velmora::WrapperLib::IUndoSystem* undo) : mUndo(undo) {}
     Velmora::WrapperLib::IUndoSystem* GetUndoSystem() override { return mUndo; }
     bool IsPresetLoading() override { return mLoading; }
+    bool IsRestoringHostState() override { return mRestoring; }
+    // As the plug-in's manager answers: a preset or a host state being applied.
+    bool IsBusy() override { return mLoading || mRestoring; }
     bool mLoading = false;
+    bool mRestoring = false;
 
 private:
     Velmora::WrapperLib::IUndoSystem* mUndo;

@@ -231,9 +231,9 @@ juce::MouseEvent PadEvent(juce::Component& c, juce::Point<float> at, juce::Point
 }
 }
 
-// A joystick never reports a click, on the press or on the release, whatever the button or the
-// drag; its listeners still hear the presses and releases.
-TEST(Joystick, ReportsNoClicks)
+// A joystick reports its click as the button goes down, once a press, never on the release,
+// whatever the button or the drag; its listeners hear the presses and releases too.
+TEST(Joystick, ReportsItsClickOnThePress)
 {
     const struct
     {
@@ -267,7 +267,8 @@ TEST(Joystick, ReportsNoClicks)
                 pad.mouseDrag(PadEvent(pad, c.to, centre, c.mods));
             pad.mouseUp(PadEvent(pad, c.to, centre, c.mods));
         }
-        EXPECT_EQ(counter.mClicks, 0);
+        EXPECT_EQ(counter.mClicks, 2);
+        EXPECT_TRUE(pad.GetClickOnPress());
         EXPECT_EQ(counter.mDowns, 2);
         EXPECT_EQ(counter.mUps, 2);
         DeclarativeUI::SmartComponent::RemoveListener(&pad, &counter);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,23 +206,41 @@ TEST(KeyboardSelector, RealKeyboardSetsOneParameterPerKey)
         << w.mBuilder.GetErrorText();
     auto* k = w.Get<KeyboardSelector>("K");
     EXPECT_EQ(k->GetBindings().size(), 61u) << "NotePressed and the 60 parameters after it";
+    // A keyboard listener hears after each event whether a button is down.
+    struct ButtonState : KeyboardSelector::KeyboardListener
+    {
+        void KeyboardButtonState(bool down) override { mStates.push_back(down); }
+        std::vector<bool> mStates;
+    } listener;
+    k->AddKeyboardListener(&listener);
     w.ShowWindow();
     const auto at = [&](int note) { return k->GetKeyBounds(note).getCentre().toFloat() + juce::Point<float>(0.0f, 40.0f); };
     w.Mouse(at(60));
     w.Mouse(at(60), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 24].mValue, 1.0f);
     EXPECT_EQ(k->GetHeldKey(), 60);
+    ASSERT_FALSE(listener.mStates.empty());
+    EXPECT_TRUE(listener.mStates.back()) << "pressed";
     w.Mouse(at(62), juce::ModifierKeys::leftButtonModifier);
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 24].mValue, 0.0f) << "a glide releases the key left";
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 26].mValue, 1.0f);
+    EXPECT_TRUE(listener.mStates.back()) << "dragged";
     w.Mouse(at(62));
     EXPECT_FLOAT_EQ(w.mGenerator.mParams[1000 + 26].mValue, 0.0f);
     EXPECT_EQ(k->GetHeldKey(), KeyboardSelector::kNone);
+    EXPECT_FALSE(listener.mStates.back()) << "released";
+    const std::size_t told = listener.mStates.size();
     // The held notes follow their parameters.
     w.mGenerator.mParams[1000 + 5].mValue = 0.8f;
     k->UpdateViewFromModel(1005);
     EXPECT_TRUE(k->IsPressed(41));
     EXPECT_FALSE(k->IsPressed(42));
+    // A parameter change tells them too.
+    EXPECT_EQ(listener.mStates.size(), told + 1);
+    EXPECT_FALSE(listener.mStates.back());
+    k->RemoveKeyboardListener(&listener);
+    k->UpdateViewFromModel(1005);
+    EXPECT_EQ(listener.mStates.size(), told + 1);
 }
 
 TEST(KeyboardSelector, SnapshotOfZoneRootFadesAndHeldKeys)
@@ -247,4 +266,29 @@ TEST(KeyboardSelector, SnapshotOfZoneRootFadesAndHeldKeys)
     // A white key inside the zone and one outside, below the fade band.
     EXPECT_EQ(shot.getPixelAt(k->GetKeyBounds(52).getCentreX(), 95), juce::Colour(0xFFF0F0F0u));
     EXPECT_EQ(shot.getPixelAt(k->GetKeyBounds(38).getCentreX(), 95), juce::Colour(0xFF8C95A8u));
+}
+
+// The root marker takes, part by part, the colour of the key it lies over: the root outside the
+// zone and its black neighbour inside it.
+TEST(KeyboardSelector, RootMarkerPartsFollowTheKeysUnderThem)
+{
+    BuiltWidgets w;
+    ASSERT_TRUE(w.Build(Selector("nb-keys=\"13\" first-key=\"36\" black-height=\"0.6\" black-width=\"0.9\" "
+                                 "root-active=\"FFF0A23C\" root-inactive=\"FF102030\"",
+                                 {{"FirstNote", 20}, {"LastNote", 21}, {"RootNote", 22}})))
+        << w.mBuilder.GetErrorText();
+    auto* k = w.Get<KeyboardSelector>("K");
+    BuiltWidgets::Slot<DeclarativeUI::e_void_int_int>(*k, "SetActiveZone")(37, 48);
+    w.mGenerator.mParams[22].mValue = KeyboardSelector::NoteToValue(36);
+    k->UpdateViewFromModel(22);
+    const juce::Rectangle<int> marker = k->GetRootMarker();
+    const juce::Rectangle<int> sharp = k->GetKeyBounds(37);
+    ASSERT_FALSE(marker.isEmpty());
+    ASSERT_LT(sharp.getX() + 1, marker.getRight() - 1) << "the marker reaches over C#";
+    const juce::Image shot = k->createComponentSnapshot(k->getLocalBounds(), false, 1.0f);
+    const int y = marker.getCentreY();
+    EXPECT_EQ(shot.getPixelAt((std::max(marker.getX(), 0) + sharp.getX()) / 2, y), juce::Colour(0xFF102030u))
+        << "over C, outside the zone";
+    EXPECT_EQ(shot.getPixelAt((sharp.getX() + marker.getRight()) / 2, y), juce::Colour(0xFFF0A23Cu))
+        << "over C#, inside the zone";
 }

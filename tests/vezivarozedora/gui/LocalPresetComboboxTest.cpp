@@ -363,6 +363,22 @@ TEST(LocalPresetCombo, ControlledTargetFollowsItsParameterLessTheOffset)
     }
 }
 
+// The offset is its text's leading decimal digits.
+TEST(LocalPresetCombo, ControlledOffsetIsItsLeadingDigits)
+{
+    for (const auto& [text, offset] : {std::pair<const char*, int>{"2nd", 2}, {"none", 0}, {"", 0}})
+    {
+        SCOPED_TRACE(text);
+        Fixture other;
+        ASSERT_TRUE(other.Build("param=\"Target\" target-id-offset=\"" + std::string(text) + "\"",
+                                std::string(kSavePopup) + "MP", "handler=\"Combo\"", "localpresetcombobrowser_controlled"))
+            << other.Error();
+        auto* built = dynamic_cast<LocalPresetComboboxBrowserControlled*>(other.combo);
+        ASSERT_NE(built, nullptr);
+        EXPECT_EQ(built->GetTargetIdOffset(), offset);
+    }
+}
+
 TEST_F(LocalPresetComboWindow, MenuOfFactoryThenUserPresetsWithSaveAndCustomEntries)
 {
     ASSERT_TRUE(Show("show-save=\"1\" custom-item=\"Init\" show-preset-name=\"1\"")) << f.Error();

@@ -762,13 +762,6 @@ TEST(LinkedComponentParamDispatcher, DocumentErrors)
          "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute param_prefix"},
         {"no count", "<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\"/>",
          "[LINKED COMPONENT PARAM DISPATCHER] Missing attribute params_count"},
-        {"a name nobody knows", "<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" params_count=\"4\"/>",
-         "[LINKED COMPONENT PARAM DISPATCHER] Parameter (name:LVL4) not defined for component ln"},
-        {"a suffix", "<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" param_suffix=\"_A\" params_count=\"1\"/>",
-         "[LINKED COMPONENT PARAM DISPATCHER] Parameter (name:LVL1_A) not defined for component ln"},
-        // A binding needs at least one parameter.
-        {"no parameters", "<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" params_count=\"0\"/>",
-         "Init failed, no param id defined for component"},
     };
     for (const Case& c : cases)
     {
@@ -776,6 +769,35 @@ TEST(LinkedComponentParamDispatcher, DocumentErrors)
         LinkRig rig(0, 0, 0);
         EXPECT_FALSE(rig.Build(c.actions));
         EXPECT_EQ(rig.Error(), c.error);
+    }
+    // What the lookup answers for a name it does not know is bound as it is, and that position
+    // never acts; a count of 0 or less builds a dispatcher of no parameter, which never acts.
+    {
+        LinkRig unknown(0.5f, 0.2f, 0.4f);
+        ASSERT_TRUE(unknown.Build("<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" params_count=\"4\"/>"))
+            << unknown.Error();
+        auto* link = unknown.As<LinkedComponentParamDispatcher>("ln");
+        ASSERT_EQ(link->GetNbParams(), 4u);
+        EXPECT_EQ(link->GetBindings()[3].mParamId, -1);
+        unknown.Status(0, 3);
+        unknown.Status(3, 1);
+        unknown.Status(1, 1);
+        unknown.Writes();
+        unknown.Master(0.6f);
+        EXPECT_EQ(unknown.Writes(), Calls{"set 81 0.3 0"});
+    }
+    for (const char* count : {"0", "-2"})
+    {
+        SCOPED_TRACE(count);
+        LinkRig none(0.5f, 0.2f, 0.4f);
+        ASSERT_TRUE(none.Build("<linkedcompparamdispatcher title=\"ln\" param_prefix=\"LVL\" params_count=\"" +
+                               std::string(count) + "\"/>"))
+            << none.Error();
+        EXPECT_EQ(none.As<LinkedComponentParamDispatcher>("ln")->GetNbParams(), 0u);
+        none.Writes();
+        none.Status(0, 3);
+        none.Master(0.6f);
+        EXPECT_EQ(none.Writes(), Calls{});
     }
     // The suffix is part of every name.
     LinkRig rig(0, 0, 0);

@@ -5,6 +5,7 @@
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 
+#include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/widgets/VocalFilterComponentXY.h"
 #include "vezivarozedora/src/widgets/XYParameterPin.h"
 
@@ -22,6 +23,14 @@ using SolvaneTest::FakeParam;
 namespace
 {
 namespace DUI = Velmora::VeziVarozedOra::DeclarativeUI;
+
+// A preset manager applying a preset or a host state, as the plug-in's answers.
+class LoadingPresets : public Preset::IPresetManager
+{
+public:
+    bool IsBusy() override { return mBusy; }
+    bool mBusy = false;
+};
 
 int CountOf(const std::vector<std::string>& calls, const std::string& call)
 {
@@ -84,11 +93,60 @@ TEST(XYPad, InitCurrentXYMovesOnlyAPadAtItsCreationPosition)
             EXPECT_NEAR(pad->GetY(), 0.51f, 1e-6f);
         }
     }
+    {
+        // While a preset or a host state is applied the pad is left as the values come.
+        SolvaneTest::BuiltWidgets w;
+        LoadingPresets presets;
+        presets.mBusy = true;
+        w.mBuilder.mPresetManager = &presets;
+        w.mGenerator.mParams[1] = FakeParam(0.5f);
+        w.mGenerator.mParams[2] = FakeParam(0.5f);
+        ASSERT_TRUE(w.Build("<vocalfilter title=\"V\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" fg-color=\"FFFFFFFF\">"
+                            "<multiple_params param=\"1\"/><multiple_params param=\"2\"/></vocalfilter>"))
+            << w.mBuilder.GetErrorText();
+        w.ShowWindow();
+        auto* pad = w.Get<VocalFilterComponentXY>("V");
+        ASSERT_NE(pad, nullptr);
+        pad->UpdateViewFromModel(-1);
+        SolvaneTest::BuiltWidgets::Slot<DUI::e_void_void>(*pad, "initcurrentxy")();
+        EXPECT_FLOAT_EQ(w.mGenerator.mParams[1].mValue, 0.5f);
+        EXPECT_FLOAT_EQ(w.mGenerator.mParams[2].mValue, 0.5f);
+        presets.mBusy = false;
+        SolvaneTest::BuiltWidgets::Slot<DUI::e_void_void>(*pad, "initcurrentxy")();
+        EXPECT_FLOAT_EQ(w.mGenerator.mParams[1].mValue, 0.6f);
+        w.mBuilder.mPresetManager = nullptr;
+    }
     SolvaneTest::BuiltWidgets w;
     EXPECT_FALSE(w.Build("<vocalfilter title=\"V\" x=\"0\" y=\"0\" w=\"200\" h=\"200\" param=\"1\"/>"));
     EXPECT_NE(w.mBuilder.GetErrorText().find("V: an XY pad binds two parameters (X, then Y); 1 given"),
               std::string::npos)
         << w.mBuilder.GetErrorText();
+}
+
+// A pad's children keep their places when it is resized and take their share of its size; a
+// reset to the defaults reaches the bound children too.
+TEST(XYPad, ChildrenKeepTheirPlacesAndAreResetWithThePad)
+{
+    SolvaneTest::BuiltWidgets w;
+    w.mGenerator.mParams[1] = FakeParam(0.2f, 0, 0.5);
+    w.mGenerator.mParams[2] = FakeParam(0.7f, 0, 0.5);
+    w.mGenerator.mParams[3] = FakeParam(0.9f, 0, 0.25);
+    ASSERT_TRUE(w.Build("<vocalfilter title=\"V\" x=\"0\" y=\"0\" w=\"200\" h=\"200\">"
+                        "<multiple_params param=\"1\"/><multiple_params param=\"2\"/>"
+                        "<param-label title=\"L\" x=\"20\" y=\"30\" w=\"40\" h=\"20\" param=\"3\" min-val=\"0\" "
+                        "max-val=\"10\"/></vocalfilter>"))
+        << w.mBuilder.GetErrorText();
+    auto* pad = w.Get<VocalFilterComponentXY>("V");
+    auto* label = w.Get<DUI::SmartComponent>("L");
+    ASSERT_NE(pad, nullptr);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->getBounds(), juce::Rectangle<int>(20, 30, 40, 20));
+    pad->setBounds(0, 0, 400, 100);
+    EXPECT_EQ(label->getBounds(), juce::Rectangle<int>(20, 30, 80, 10));
+    pad->ResetAllToDefault(true);
+    EXPECT_FLOAT_EQ(w.mGenerator.mParams[1].mValue, 0.5f);
+    EXPECT_FLOAT_EQ(w.mGenerator.mParams[2].mValue, 0.5f);
+    EXPECT_FLOAT_EQ(w.mGenerator.mParams[3].mValue, 0.25f);
 }
 
 TEST(XYPin, PlacedInItsParentAndMovedInTimedSteps)

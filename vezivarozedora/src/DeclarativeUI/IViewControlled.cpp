@@ -17,9 +17,16 @@ IViewControlled::IViewControlled(IParameterControllerGenerator* generator, int32
 
 IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds,
                                  SmartComponent* owner)
+    : IViewControlled(generator, paramIds, owner, EmptyList::kRefused)
+{
+}
+
+IViewControlled::IViewControlled(IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds,
+                                 SmartComponent* owner, EmptyList empty)
     : mGenerator(generator), mOwner(owner)
 {
-    Init(paramIds);
+    if (!paramIds.empty() || empty == EmptyList::kRefused)
+        Init(paramIds);
     if (mOwner != nullptr)
         mOwner->SetSignalSlotProvider(this);
 }

@@ -28,6 +28,14 @@ public:
     IViewControlled(IParameterControllerGenerator* generator, int32_t paramId, SmartComponent* owner);
     IViewControlled(IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds,
                     SmartComponent* owner);
+    // Whether a binding may hold no parameter at all: only an action that then acts on nothing.
+    enum class EmptyList
+    {
+        kRefused,
+        kAllowed,
+    };
+    IViewControlled(IParameterControllerGenerator* generator, const std::vector<int32_t>& paramIds,
+                    SmartComponent* owner, EmptyList empty);
     IViewControlled(const IViewControlled&) = delete;
     IViewControlled& operator=(const IViewControlled&) = delete;
 

@@ -34,7 +34,7 @@ void ShowWithoutModalLoop(const juce::PopupMenu& menu, juce::Component* target, 
 
 GroupVoiceManager::GroupVoiceManager(const std::string& name, IParameterControllerGenerator* generator,
                                      int32_t paramId, Preset::IPresetManager* presets, int nbVoices)
-    : ISmartComponentListener(name), IViewControlled(generator, paramId, nullptr), mPresets(presets),
+    : ISmartComponentListener(name + "_Listener"), IViewControlled(generator, paramId, nullptr), mPresets(presets),
       mNbVoices(nbVoices), mListenerName(name + "_Listener"), mShowMenu(&ShowWithoutModalLoop),
       mSelf(std::make_shared<GroupVoiceManager*>(this))
 {
@@ -119,7 +119,7 @@ void GroupVoiceManager::GroupChanged()
 {
     CLog::GetInstance()->Log("gui", CLog::kNotice, "GroupVoiceManager : GroupChanged ");
     for (const Row& row : mRows)
-        row.mEditButton->SetToggleState(GetVoiceGroupIdx(row.mVoice) == mGroupUnderEdit);
+        row.mEditButton->SetToggleState(static_cast<int>(row.mGroupBox->GetDisplayValue()) == mGroupUnderEdit);
     mCurrentEditedGroupChanged(mGroupUnderEdit);
 }
 

@@ -36,7 +36,9 @@ LinkedComponentParamDispatcher::LinkedComponentParamDispatcher(const std::string
                                                                IParameterControllerGenerator* generator,
                                                                const std::vector<int32_t>& paramIds, bool signalMode,
                                                                bool absolute, bool keepDifference)
-    : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr), mKeepDifference(keepDifference),
+    // A count of 0 or less binds nothing: such a dispatcher never acts.
+    : ISmartComponentListener(name), IViewControlled(generator, paramIds, nullptr, EmptyList::kAllowed),
+      mKeepDifference(keepDifference),
       mSignalMode(signalMode), mAbsolute(absolute)
 {
     RegisterSignal(LCPDK::kUpdateParam, &mUpdateParam);
@@ -78,9 +80,8 @@ std::unique_ptr<ISmartComponentListener> LinkedComponentParamDispatcher::Create(
         catch (const std::out_of_range&)
         {
         }
-        // Bound as -1, a follower would later be read through a controller that is not there.
-        if (id == -1)
-            VELMORA_THROW(kPrefix + "Parameter (name:" + name + ") not defined for component " + request.mActionName);
+        // The lookup's answer is bound as it is: an unknown name (-1) names a position no
+        // status or change ever acts on.
         ids.push_back(id);
     }
     return std::make_unique<LinkedComponentParamDispatcher>(request.mActionName, &request.mBuilder, ids, signalMode,

@@ -103,10 +103,10 @@ std::unique_ptr<ISmartComponentListener> UnisonPolyConstrainer::Create(const Act
                                                    std::move(polyphonies));
 }
 
-bool UnisonPolyConstrainer::IsPresetLoading()
+bool UnisonPolyConstrainer::IsLoading()
 {
     Preset::IPresetManager* manager = GetGenerator() != nullptr ? GetGenerator()->GetPresetManager() : nullptr;
-    return manager != nullptr && manager->IsPresetLoading();
+    return manager != nullptr && manager->IsBusy();
 }
 
 void UnisonPolyConstrainer::SetPolyphonyIndex(int index)
@@ -170,7 +170,7 @@ void UnisonPolyConstrainer::UpdateViewFromModel(int32_t paramId)
         ++position;
     if (position == bindings.size() || !ReadParam(position))
         return;
-    if (position == 3 && !mConstrain && !IsPresetLoading() && !mPolyphonyUntouched && mUserPolyphony != mPolyphony)
+    if (position == 3 && !mConstrain && !IsLoading() && !mPolyphonyUntouched && mUserPolyphony != mPolyphony)
     {
         mPolyphony = mUserPolyphony;
         const auto found = std::find(mPolyphonies.begin(), mPolyphonies.end(), mUserPolyphony);
@@ -185,7 +185,7 @@ void UnisonPolyConstrainer::onAllGUILoaded()
     // Without this the state would start as unison on with one voice, whatever the parameters say.
     for (std::size_t i = 0; i < GetBindings().size(); ++i)
         (void)ReadParam(i);
-    if (!mPolyActive || IsPresetLoading())
+    if (!mPolyActive || IsLoading())
         return;
     int limit = 0;
     int index = 0;
@@ -230,7 +230,7 @@ void UnisonPolyConstrainer::EmitItemFlags(int index)
 
 void UnisonPolyConstrainer::ApplyConstraint(bool forced)
 {
-    if (!forced && (!mPolyActive || IsPresetLoading()))
+    if (!forced && (!mPolyActive || IsLoading()))
         return;
     int limit = 0;
     int index = 0;

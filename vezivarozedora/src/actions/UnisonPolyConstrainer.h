@@ -61,7 +61,8 @@ private:
     // is no divisor.
     bool FindLimit(int& limit, int& index);
     void EmitItemFlags(int index);
-    bool IsPresetLoading();
+    // A preset or a host state being applied: either may bring the four values in any order.
+    bool IsLoading();
     void SetPolyphonyIndex(int index);
 
     bool mPolyActive = false;

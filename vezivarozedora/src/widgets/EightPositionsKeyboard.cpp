@@ -503,34 +503,35 @@ void EightPositionsKeyboard::Release(int pressedNote)
     mPressed.erase(pressedNote);
 }
 
-void EightPositionsKeyboard::NoteOnMouse(int keyNum, int velocity, int parentKey)
+void EightPositionsKeyboard::NoteOnMouse(int inKeyNum, int velocity, int inParentKey)
 {
-    if (mKeys.count(keyNum) == 0)
+    if (mKeys.count(inKeyNum) == 0)
     {
         VELMORA_LOG("midi", CLog::kError, "Midi Note sent not enabled on EightPositionsKeyboard",
-                    VELMORA_LOG_VALUE(keyNum), VELMORA_LOG_VALUE(parentKey));
+                    VELMORA_LOG_VALUE(inKeyNum), VELMORA_LOG_VALUE(inParentKey));
         return;
     }
-    mPressed[parentKey].mCurrentNote = keyNum;
-    if (EightPositionsKeyboardKey* key = GetUpperKey(keyNum))
+    mPressed[inParentKey].mCurrentNote = inKeyNum;
+    if (EightPositionsKeyboardKey* key = GetUpperKey(inKeyNum))
         key->KeyClicked(velocity);
     else if (mPlayer)
-        mPlayer(keyNum, velocity);
+        mPlayer(inKeyNum, velocity);
 }
 
-void EightPositionsKeyboard::NoteOffMouse(int parentKey)
+void EightPositionsKeyboard::NoteOffMouse(int inParentKey)
 {
-    const auto found = mPressed.find(parentKey);
-    const int note = found != mPressed.end() ? found->second.mCurrentNote : -1;
-    if (mKeys.count(note) == 0)
+    const auto found = mPressed.find(inParentKey);
+    // The note the press plays now: the one the log names as the key.
+    const int inKeyNum = found != mPressed.end() ? found->second.mCurrentNote : -1;
+    if (mKeys.count(inKeyNum) == 0)
     {
         VELMORA_LOG("midi", CLog::kError, "Midi Note sent not enabled on EightPositionsKeyboard",
-                    VELMORA_LOG_VALUE(note), VELMORA_LOG_VALUE(parentKey));
+                    VELMORA_LOG_VALUE(inKeyNum), VELMORA_LOG_VALUE(inParentKey));
         return;
     }
-    if (EightPositionsKeyboardKey* key = GetUpperKey(note))
+    if (EightPositionsKeyboardKey* key = GetUpperKey(inKeyNum))
         key->KeyClicked(0);
     else if (mPlayer)
-        mPlayer(note, 0);
+        mPlayer(inKeyNum, 0);
 }
 }

@@ -104,8 +104,8 @@ public:
     // The pointer of the press that began on pressedNote is over key l at (x, y), y on that key.
     void Drag(int pressedNote, int l, int x, int y, int yOnKey, int keyHeight);
     void Release(int pressedNote);
-    void NoteOnMouse(int keyNum, int velocity, int parentKey);
-    void NoteOffMouse(int parentKey);
+    void NoteOnMouse(int inKeyNum, int velocity, int inParentKey);
+    void NoteOffMouse(int inParentKey);
 
     const KeyTable& GetKeys() const { return mKeys; }
     const std::unordered_map<int, PressedKeyState>& GetPressed() const { return mPressed; }

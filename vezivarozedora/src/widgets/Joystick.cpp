@@ -92,8 +92,8 @@ Joystick::Joystick(const std::string& name, const JoystickAttributes& attributes
     : SmartComponent(name), IViewControlled(generator, paramIds, this), mFrameCount(attributes.mFrameCount),
       mRotate(attributes.mRotate)
 {
-    // A pad is dragged, never clicked.
-    SetClickNotification(false);
+    // Its listeners hear of a click as the button goes down, as the drag starts.
+    SetClickOnPress(true);
     if (IsUsable())
     {
         mMappingX = ControllerAt(0)->GetValueMapping();

@@ -244,6 +244,29 @@ void KeyboardSelector::UpdateViewFromModel(int32_t paramId)
     }
     mHandling = previous;
     repaint();
+    TellKeyboardListeners();
+}
+
+void KeyboardSelector::AddKeyboardListener(KeyboardListener* listener)
+{
+    if (listener != nullptr && std::find(mKeyboardListeners.begin(), mKeyboardListeners.end(), listener) ==
+                                   mKeyboardListeners.end())
+        mKeyboardListeners.push_back(listener);
+}
+
+void KeyboardSelector::RemoveKeyboardListener(KeyboardListener* listener)
+{
+    mKeyboardListeners.erase(std::remove(mKeyboardListeners.begin(), mKeyboardListeners.end(), listener),
+                             mKeyboardListeners.end());
+}
+
+void KeyboardSelector::TellKeyboardListeners()
+{
+    // A listener may remove itself from inside its call.
+    const std::vector<KeyboardListener*> listeners = mKeyboardListeners;
+    for (KeyboardListener* listener : listeners)
+        if (std::find(mKeyboardListeners.begin(), mKeyboardListeners.end(), listener) != mKeyboardListeners.end())
+            listener->KeyboardButtonState(mButtonDown);
 }
 
 void KeyboardSelector::LayoutChildren()
@@ -478,6 +501,8 @@ KeyboardSelector::~KeyboardSelector()
 void KeyboardSelector::mouseMove(const juce::MouseEvent& e)
 {
     SmartComponent::mouseMove(e);
+    mButtonDown = false;
+    TellKeyboardListeners();
     if (mIsRealKbd || !mSelectorMouseInteraction)
         return;
     const bool wasFade = mMode == 3 || mMode == 4;
@@ -496,49 +521,51 @@ void KeyboardSelector::mouseExit(const juce::MouseEvent& e)
     SmartComponent::mouseExit(e);
     mMode = 7;
     repaint();
+    TellKeyboardListeners();
 }
 
 void KeyboardSelector::mouseDown(const juce::MouseEvent& e)
 {
     SmartComponent::mouseDown(e);
+    mButtonDown = true;
     const int key = KeyAtX(e.x);
     if (mIsRealKbd)
-    {
         Play(key);
-        return;
+    else if (mSelectorMouseInteraction)
+    {
+        mMode = ChooseMode(e.getPosition());
+        mLastDragKey = key;
+        mZoneDragArmed = mMode == 7;
+        DragToKey(key);
     }
-    if (!mSelectorMouseInteraction)
-        return;
-    mMode = ChooseMode(e.getPosition());
-    mLastDragKey = key;
-    mZoneDragArmed = mMode == 7;
-    DragToKey(key);
+    TellKeyboardListeners();
 }
 
 void KeyboardSelector::mouseDrag(const juce::MouseEvent& e)
 {
     SmartComponent::mouseDrag(e);
+    mButtonDown = true;
     if (mIsRealKbd)
         Play(KeyAtX(e.x));
     else if (mSelectorMouseInteraction)
         DragToKey(KeyAtX(e.x));
+    TellKeyboardListeners();
 }
 
 void KeyboardSelector::mouseUp(const juce::MouseEvent& e)
 {
     SmartComponent::mouseUp(e);
+    mButtonDown = false;
     if (mIsRealKbd)
-    {
         ReleaseHeldKey();
-        return;
-    }
-    if (mMode == 0 || mMode == 1 || mMode == 7)
+    else if (mMode == 0 || mMode == 1 || mMode == 7)
     {
         (*mZoneDragged)(127, 0);
         mZoneDragArmed = false;
     }
     else if (mMode == 2)
         (*mRootDragged)(255);
+    TellKeyboardListeners();
 }
 
 void KeyboardSelector::InitAfterAllGUILoaded()
@@ -667,8 +694,23 @@ void KeyboardSelector::DrawRootMarker(juce::Graphics& g)
 {
     if (!Bound(kRootNote) || mRootMarker.isEmpty())
         return;
-    const bool inside = InZone(mRootNote) || InZone(mRootNote - 1) || InZone(mRootNote + 1);
-    g.setColour(inside ? mRootActive : mRootInactive);
+    const auto colourOver = [this](int note) { return InZone(note) ? mRootActive : mRootInactive; };
+    g.setColour(colourOver(mRootNote));
     g.fillRect(mRootMarker);
+    // Each part takes the colour of the key it lies over, of the root and its two neighbours;
+    // the keys are drawn below the fade band, and a black key lies over the white ones.
+    const int band = static_cast<int>(static_cast<float>(getHeight()) * mFadeShare);
+    for (const bool black : {false, true})
+        for (int note = mRootNote - 1; note <= mRootNote + 1; ++note)
+        {
+            if (note < mFirstKey || note >= mFirstKey + mNbKeys || IsWhite(note) == black)
+                continue;
+            const juce::Rectangle<int> part =
+                mRootMarker.getIntersection(mKeyRects[static_cast<std::size_t>(note)].translated(0, band));
+            if (part.isEmpty())
+                continue;
+            g.setColour(colourOver(note));
+            g.fillRect(part);
+        }
 }
 }

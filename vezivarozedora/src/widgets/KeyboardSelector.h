@@ -39,6 +39,17 @@ public:
     static const std::vector<std::string>& RoleNames();
     static constexpr uint8_t kNone = 255;
 
+    // Told after every mouse event and parameter change whether a mouse button is down on the
+    // keyboard. Not owned; a listener removes itself before it goes.
+    class KeyboardListener
+    {
+    public:
+        virtual ~KeyboardListener() = default;
+        virtual void KeyboardButtonState(bool buttonDown) = 0;
+    };
+    void AddKeyboardListener(KeyboardListener* listener);
+    void RemoveKeyboardListener(KeyboardListener* listener);
+
     // The description's ids already hold the key parameters after NotePressed.
     KeyboardSelector(const std::string& name, DeclarativeUI::IParameterControllerGenerator* generator,
                      DeclarativeUI::ParamListDescription description, const KeyboardSelectorAttributes& attributes);
@@ -99,6 +110,7 @@ private:
     juce::Colour KeyColour(int note) const;
     bool InZone(int note) const { return note >= mZoneFirst && note <= mZoneLast; }
     void ReadFading(std::size_t role);
+    void TellKeyboardListeners();
 
     int mZoneFirst = 0;
     int mZoneLast = 127;
@@ -118,6 +130,8 @@ private:
     std::array<juce::Rectangle<int>, 128> mVisibleWhite{};
     juce::Rectangle<int> mRootMarker;
     int32_t mHandling = -1;
+    bool mButtonDown = false;
+    std::vector<KeyboardListener*> mKeyboardListeners;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int_int>> mZoneDragged;
     std::unique_ptr<DeclarativeUI::SignalOf<DeclarativeUI::e_void_int>> mRootDragged;
 };

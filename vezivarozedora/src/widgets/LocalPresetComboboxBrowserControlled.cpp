@@ -1,7 +1,6 @@
 #include "vezivarozedora/src/widgets/LocalPresetComboboxBrowserControlled.h"
 
 #include "basictools/CException.h"
-#include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/DeclarativeUI/ParamBinding.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -9,7 +8,6 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 
 #include <algorithm>
-#include <stdexcept>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -31,19 +29,15 @@ std::unique_ptr<SmartComponent> LocalPresetComboboxBrowserControlled::Create(con
         ParametersAttributes::ReadParameterAttributes(request.mElement, request.mComponentName, request.mContext);
     const Node* style = Utils::FindPredefinedStyle(Utils::FindAttribute("predefined-style", request.mElement, nullptr),
                                                    request.mContext.mPredefinedStyles, request.mContext.mTextConstants);
-    int offset = 0;
+    // Its leading decimal digits, as the other counts of these elements are read: 0 without any.
     const std::string text =
         Utils::GetAttribute("target-id-offset", request.mElement, style, std::string(), request.mContext.mTextConstants);
-    if (!text.empty())
+    int offset = 0;
+    for (const char c : text)
     {
-        try
-        {
-            offset = StringToInt(text);
-        }
-        catch (const std::exception& error)
-        {
-            VELMORA_THROW("Local Preset Combo Browser Controlled: target-id-offset " + text + ": " + error.what());
-        }
+        if (c < '0' || c > '9' || offset > 100000000)
+            break;
+        offset = offset * 10 + (c - '0');
     }
     auto browser = std::make_unique<LocalPresetComboboxBrowserControlled>(request.mComponentName, &request.mBuilder,
                                                                           parameters.mId, offset);

@@ -70,6 +70,8 @@ StepSequencer::StepSequencer(const std::string& name, const StepSequencerAttribu
         VELMORA_THROW("[StepSequencer] Not enough accent parameters given");
     mLinks.assign(static_cast<std::size_t>(mStepCount), 0.0f);
     mAccents.assign(static_cast<std::size_t>(mStepCount), 0.0f);
+    // The length and the playing step by the same formulas as every later refresh: the length's
+    // item index would leave out "min-step" and grey one step too many until the first change.
     RefreshFromParams();
 
     RegisterSlot<e_void_int>("SelectCurrentTool", [this](int tool) { SelectCurrentTool(tool); });

@@ -5,6 +5,7 @@
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 
+#include <array>
 #include <cmath>
 
 namespace Velmora::VeziVarozedOra
@@ -54,7 +55,8 @@ void VocalFilterComponentXY::InitCurrentXY()
     if (mX != 0.5f || mY != 0.5f || GetNbParams() < 2)
         return;
     Preset::IPresetManager* presets = GetGenerator() != nullptr ? GetGenerator()->GetPresetManager() : nullptr;
-    if (presets != nullptr && presets->IsLoading())
+    // A preset or a host state being applied brings its own values.
+    if (presets != nullptr && presets->IsBusy())
         return;
     mX = 0.6f;
     mY = 0.6f;
@@ -80,8 +82,25 @@ void VocalFilterComponentXY::UpdateAfterChildrenLoading()
 
 void VocalFilterComponentXY::LayoutChildren()
 {
-    SmartComponent::LayoutChildren();
+    for (int i = 0; i < GetNumSmartChildren(); ++i)
+    {
+        SmartComponent* child = GetChild(i);
+        std::array<double, 4> relative{};
+        std::array<double, 4> reference{};
+        if (child == nullptr || !GetChildGeometry(child, relative, reference))
+            continue;
+        child->setSize(juce::roundToInt(relative[2] * getWidth()), juce::roundToInt(relative[3] * getHeight()));
+    }
+    ResizeDrawables();
     UpdateViewFromModel(-1);
+}
+
+void VocalFilterComponentXY::ResetAllToDefault(bool notify)
+{
+    IViewControlled::ResetAllToDefault(notify);
+    for (int i = 0; i < GetNumSmartChildren(); ++i)
+        if (auto* view = dynamic_cast<IViewControlled*>(GetChild(i)))
+            view->ResetAllToDefault(notify);
 }
 
 void VocalFilterComponentXY::visibilityChanged()

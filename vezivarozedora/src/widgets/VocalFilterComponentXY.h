@@ -35,7 +35,10 @@ public:
     float GetY() const { return mY; }
 
     void UpdateViewFromModel(int32_t paramId) override;
+    // The pad's parameters, then those of every bound child.
+    void ResetAllToDefault(bool notify) override;
     void UpdateAfterChildrenLoading() override;
+    // The children keep their places and take their share of the pad's size.
     void LayoutChildren() override;
     void PaintBackground(juce::Graphics& g) override;
     void mouseDown(const juce::MouseEvent& e) override;
