@@ -155,6 +155,7 @@ void CLog::InitLog(const std::string& confPath, const std::string& outputFileOve
             mConf = std::move(conf);
             mOpenFileName.clear();
             UpdateActive();
+            AttachConsole();
         }
     }
 
@@ -163,6 +164,16 @@ void CLog::InitLog(const std::string& confPath, const std::string& outputFileOve
         mConf.mOutputFile = outputFileOverride;
     OpenOutputFileLocked(mConf.mOutputFile, mConf.mExtendedFilename);
     UpdateActive();
+}
+
+void CLog::AttachConsole()
+{
+    if (!mConf.mLogInRelease || mConsoleOwned)
+        return;
+    // The standard output is the console here: it is there already, so attaching always
+    // succeeds. The debugger output of this platform is the standard error.
+    std::cerr << "InitLog" << std::endl;
+    mConsoleOwned = true;
 }
 
 void CLog::OpenOutputFile(const std::string& name, bool extended)

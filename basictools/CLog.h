@@ -116,9 +116,12 @@ private:
     friend class CSingleton<CLog>;
 
     void OpenOutputFileLocked(const std::string& name, bool extended);
+    // A configuration that asks for the console announces it once per logger.
+    void AttachConsole();
     void RestoreStdout();
     void UpdateActive();
 
+    bool mConsoleOwned = false; // the console was attached for LogInRelease
     LogConf mConf;
     Output* mListener = nullptr;
     std::int64_t mStartTicks = 0;           // 100-ns ticks since 1970, system clock

@@ -33,14 +33,13 @@ MultiThreadLoader::~MultiThreadLoader() = default;
 
 std::uint32_t MultiThreadLoader::Load(const std::string& path, const std::string& context)
 {
-    Entry* entry = nullptr;
-    {
-        Registry& registry = TheRegistry();
-        std::lock_guard<std::mutex> lock(registry.lock);
-        entry = &registry.entries.try_emplace(path).first->second;
-    }
-    // The registry is free again before waiting here, so loads of other files go on.
+    Registry& registry = TheRegistry();
+    std::unique_lock<std::mutex> registryLock(registry.lock);
+    Entry* entry = &registry.entries.try_emplace(path).first->second;
+    // The entry is taken before the registry is let go: a caller that waits for a file being
+    // loaded holds the registry meanwhile, and a load itself runs without it.
     std::lock_guard<std::mutex> lock(entry->lock);
+    registryLock.unlock();
     if (entry->result == kNotLoaded || (entry->result == kLoaded && !IsContentKept(path)))
     {
         mPath = path;

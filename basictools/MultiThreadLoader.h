@@ -21,7 +21,8 @@ public:
     virtual std::uint32_t ReadContent(const std::string& context) = 0;
 
     // Runs ReadContent for the first caller of a path (and again after a result of
-    // kNotLoaded, or of kLoaded whose content is gone); callers for the same path wait for it and share its result. Exceptions of
+    // kNotLoaded, or of kLoaded whose content is gone); callers for the same path wait for it and
+    // share its result, holding up loads of other paths while they wait. Exceptions of
     // ReadContent are logged and give kFailed. ReadContent must not call Load.
     std::uint32_t Load(const std::string& path, const std::string& context);
 

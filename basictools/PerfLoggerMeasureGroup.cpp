@@ -245,8 +245,17 @@ void PerfLogger::MeasureGroup::SetPeriod(int column, int64_t periodNs) noexcept
 {
     if (!IsColumn(column))
         return;
-    // The next sample starts the statistics afresh in the other kind when the kind changes.
-    Store(mColumns[size_t(column)].mPeriodNs, periodNs);
+    // A change of kind starts the current buffer's statistics of the column afresh, so what was
+    // gathered in the other kind is never reported in this one.
+    Column& c = mColumns[size_t(column)];
+    const bool wasRelative = Load(c.mPeriodNs) > 0;
+    if (wasRelative != (periodNs > 0))
+    {
+        const int32_t buffer = mCurrentBuffer->load(std::memory_order_acquire);
+        StoreStats(mStats[size_t(buffer)][size_t(column)],
+                   periodNs > 0 ? ColumnStats::NewRelative() : ColumnStats::NewAbsolute());
+    }
+    Store(c.mPeriodNs, periodNs);
 }
 
 void PerfLogger::MeasureGroup::SetColumnName(int column, const std::string& name)

@@ -8,6 +8,7 @@
 #include "platform/ThreadId.h"
 
 #include <atomic>
+#include <iostream>
 #include <chrono>
 #include <filesystem>
 #include <gmock/gmock.h>
@@ -162,6 +163,37 @@ TEST_F(LogTest, ConsoleColoursByLevel)
         EXPECT_EQ(text.rfind(std::string(c.prefix) + "[LOG] ", 0), 0u) << c.level << ": " << text;
         EXPECT_EQ(line.size() >= 5 ? line.substr(line.size() - 5) : "", "\n\033[0m") << c.level;
     }
+}
+
+// A configuration that asks for the console announces "InitLog" on the debugger output (the
+// standard error here), once per logger: loading it again does not, a file-only one never does,
+// and a new logger after the last one went announces again.
+TEST_F(LogTest, TheConsoleIsAnnouncedOncePerLogger)
+{
+    std::ostringstream err;
+    std::streambuf* const savedErr = std::cerr.rdbuf(err.rdbuf());
+    struct Step
+    {
+        const char* conf;
+        bool freshLogger;
+        const char* announced;
+    };
+    const Step steps[] = {
+        {"gui debug\n", false, ""},
+        {"LogInRelease 1\n", false, "InitLog\n"},
+        {"LogInRelease 1\ngui debug\n", false, ""},
+        {"LogInRelease 0\n", false, ""},
+        {"LogInRelease 1\n", true, "InitLog\n"},
+    };
+    for (const Step& step : steps)
+    {
+        if (step.freshLogger)
+            CLog::DestroyInstance();
+        err.str("");
+        Configure(step.conf);
+        EXPECT_EQ(err.str(), step.announced) << step.conf;
+    }
+    std::cerr.rdbuf(savedErr);
 }
 
 TEST_F(LogTest, BareFileNameGoesToDesktopAndWinsOverConsole)

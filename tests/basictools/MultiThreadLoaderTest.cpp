@@ -128,37 +128,51 @@ TEST(MultiThreadLoader, ExceptionsBecomeFailureAndAreLogged)
         << text;
 }
 
-TEST(MultiThreadLoader, WaitingForOneFileDoesNotHoldUpAnother)
+// A load runs without the registry, so other files load beside it; a caller waiting for a file
+// that is being loaded holds the registry, so loads of other files wait until that load ends.
+TEST(MultiThreadLoader, AWaiterForABusyFileHoldsUpLoadsOfOtherFiles)
 {
-    const std::string slowPath = UniquePath("slow.xml");
-    std::mutex mutex;
-    std::condition_variable released;
-    bool open = false;
-    std::atomic<bool> started{false};
-    FakeLoader slow([&](const std::string&) {
-        started = true;
-        std::unique_lock<std::mutex> lock(mutex);
-        released.wait(lock, [&] { return open; });
-        return Velmora::MultiThreadLoader::kLoaded;
-    });
-    FakeLoader waiter([](const std::string&) { return Velmora::MultiThreadLoader::kFailed; });
-    FakeLoader other([](const std::string&) { return Velmora::MultiThreadLoader::kLoaded; });
-
-    std::thread reading([&] { slow.Load(slowPath, ""); });
-    while (!started)
-        std::this_thread::yield();
-    std::thread waiting([&] { EXPECT_EQ(waiter.Load(slowPath, ""), Velmora::MultiThreadLoader::kLoaded); });
-    std::this_thread::sleep_for(std::chrono::milliseconds(50)); // let it queue on the busy file
-
-    auto otherLoad = std::async(std::launch::async, [&] { return other.Load(UniquePath("other.xml"), ""); });
-    const bool finished = otherLoad.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
+    for (const bool withWaiter : {false, true})
     {
-        std::lock_guard<std::mutex> lock(mutex);
-        open = true;
+        SCOPED_TRACE(withWaiter ? "a caller waits for the busy file" : "nobody waits");
+        const std::string slowPath = UniquePath(withWaiter ? "slow-waited.xml" : "slow.xml");
+        std::mutex mutex;
+        std::condition_variable released;
+        bool open = false;
+        std::atomic<bool> started{false};
+        FakeLoader slow([&](const std::string&) {
+            started = true;
+            std::unique_lock<std::mutex> lock(mutex);
+            released.wait(lock, [&] { return open; });
+            return Velmora::MultiThreadLoader::kLoaded;
+        });
+        FakeLoader waiter([](const std::string&) { return Velmora::MultiThreadLoader::kFailed; });
+        FakeLoader other([](const std::string&) { return Velmora::MultiThreadLoader::kLoaded; });
+
+        std::thread reading([&] { slow.Load(slowPath, ""); });
+        while (!started)
+            std::this_thread::yield();
+        std::thread waiting;
+        if (withWaiter)
+        {
+            waiting = std::thread([&] { EXPECT_EQ(waiter.Load(slowPath, ""), Velmora::MultiThreadLoader::kLoaded); });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let it queue on the busy file
+        }
+
+        auto otherLoad = std::async(std::launch::async, [&] {
+            return other.Load(UniquePath(withWaiter ? "other-waited.xml" : "other.xml"), "");
+        });
+        const bool finishedWhileBusy = otherLoad.wait_for(std::chrono::milliseconds(withWaiter ? 300 : 5000)) ==
+                                       std::future_status::ready;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = true;
+        }
+        released.notify_all();
+        reading.join();
+        if (waiting.joinable())
+            waiting.join();
+        EXPECT_EQ(finishedWhileBusy, !withWaiter);
+        EXPECT_EQ(otherLoad.get(), Velmora::MultiThreadLoader::kLoaded);
     }
-    released.notify_all();
-    reading.join();
-    waiting.join();
-    EXPECT_TRUE(finished);
-    EXPECT_EQ(otherLoad.get(), Velmora::MultiThreadLoader::kLoaded);
 }

@@ -248,6 +248,18 @@ TEST_F(PerfLoggerTest, EachReportShowsOnlyWhatCameSinceTheLastOne)
     audio->SetPeriod(0, 0);
     audio->AddSample(0, 3000);
     EXPECT_EQ(Report(), "render     | Avg: 3us, Min: 3us, Max: 3us, N: 1.\n\n");
+
+    // The change of kind itself drops what the column gathered in the other kind, even when no
+    // sample follows before the report; a new period of the same kind keeps it.
+    audio->AddSample(0, 5000);
+    audio->SetPeriod(0, 2000);
+    EXPECT_EQ(Report(), "");
+    audio->AddSample(0, 1000);
+    audio->SetPeriod(0, 4000);
+    EXPECT_EQ(Report(), "render     | Avg: 50.0%, Min: 50.0%, Max: 50.0%. >100%: 0, N: 1.\n\n");
+    audio->AddSample(0, 1000);
+    audio->SetPeriod(0, -1);
+    EXPECT_EQ(Report(), "");
 }
 
 TEST_F(PerfLoggerTest, TimersUseTheCalibratedCounter)

@@ -113,6 +113,19 @@ TEST(ParameterLaws, FilterCutoffs)
     EXPECT_FLOAT_EQ(VsCutoffHz(0.0f), 15.38f);
     EXPECT_NEAR(VsCutoffHz(1.0f), 48965.0f, 5.0f);
     EXPECT_FLOAT_EQ(CutoffHz(kNaN, kInf), 8.3f * 1.0594631f);
+
+    // The product with 8.3 is formed in double and rounded once; 8.3 taken as a float first
+    // lands one unit of the last place higher on these steps.
+    struct Step
+    {
+        int semitones;
+        std::uint32_t bits;
+    };
+    for (const Step s : {Step{5, 0x4131444Bu}, Step{8, 0x4152CE93u}, Step{10, 0x416C9F70u}, Step{120, 0x4604CCFDu}})
+    {
+        const float coarse = s.semitones == 120 ? 1.0f : (static_cast<float>(s.semitones) + 0.5f) / 120.0f;
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(CutoffHz(coarse, 0.0f)), s.bits) << s.semitones;
+    }
 }
 
 TEST(ParameterLaws, TuningBendAndRates)

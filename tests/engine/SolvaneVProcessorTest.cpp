@@ -107,7 +107,7 @@ TEST_F(ProcessorFixture, TempoIsClampedAndTheComparisonUsesTheClampedValue)
     }
 }
 
-TEST_F(ProcessorFixture, TempoSwitchesAreSentAgainOnlyWhenTheClampedTempoChanges)
+TEST_F(ProcessorFixture, TempoSwitchesAreSentAgainWheneverTheHostTempoDiffersFromTheOneInForce)
 {
     mProcessor->SetParameter(Param::SYNCHRO_DELAY, 1.0f);
     CDelay& line = mProcessor->Engine().Delay(0);
@@ -117,8 +117,10 @@ TEST_F(ProcessorFixture, TempoSwitchesAreSentAgainOnlyWhenTheClampedTempoChanges
         bool mSentAgain;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Step steps[] = {{500.0f, true}, {500.0f, false}, {900.0f, false}, {200.0f, true}, {200.0f, false},
-                          {0.0f, true},   {-5.0f, false},  {nan, false},    {1.0f, false},  {350.0f, true}};
+    // The tempo in force is the clamped one: a host tempo outside 1-350 differs from it in every block.
+    const Step steps[] = {{500.0f, true}, {500.0f, true}, {900.0f, true}, {200.0f, true}, {200.0f, false},
+                          {0.0f, true},   {-5.0f, true},  {nan, false},   {1.0f, false}, {350.0f, true},
+                          {350.0f, false}};
     for (const Step& step : steps)
     {
         // A time put straight into the line lasts through the block unless the switches are sent again.
@@ -158,6 +160,9 @@ TEST_F(ProcessorFixture, KeyPressureGoesToTheFirstVoiceHoldingTheKeyElseToAll)
 
 TEST_F(ProcessorFixture, WarmedUpBlocksAllocateNothing)
 {
+    // Synchronised rates and times, re-sent in every block while the host tempo is out of range.
+    for (int id : {Param::SYNCHRO_DELAY, Param::SYNCHRO_LFO, Param::VS_LFO1_SYNC, Param::VS_LFO2_SYNC})
+        mProcessor->SetParameter(id, 1.0f);
     for (int round = 0; round < 2; ++round)
     {
         // The first round warms up; the second counts.
@@ -167,7 +172,7 @@ TEST_F(ProcessorFixture, WarmedUpBlocksAllocateNothing)
             const auto on = static_cast<std::uint8_t>(40 + b % 40);
             const auto off = static_cast<std::uint8_t>(40 + (b + 20) % 40);
             Block({Midi(0x90, on, 100), Midi(0x80, off, 0), Midi(0xA0, 50, 60), Midi(0xF8, 0, 0)},
-                  b % 50 == 0 ? 133.0f : 120.0f);
+                  b >= 100 && b < 150 ? 400.0f : (b % 50 == 0 ? 133.0f : 120.0f));
             mProcessor->SetParameter(Param::CUTOFF_FILTER, static_cast<float>(b % 10) / 10.0f);
             mProcessor->SetParameter(Param::WIDTH_OSC_TABLE1, static_cast<float>(b % 7) / 7.0f);
             mProcessor->SetParameter(Param::FOOT_WHEEL_CONTROL, static_cast<float>(b % 2));

@@ -16,7 +16,7 @@ float Unit(float x) noexcept
 
 constexpr float kSemitoneFraction = 0.059463095f; // 2^(1/12) - 1
 constexpr float kSemitoneBase = 1.0594631f;
-constexpr float kCutoffBottomHz = 8.3f;
+constexpr double kCutoffBottomHz = 8.3; // the product is formed in double, as the value text's
 constexpr double kVsCutoffBottomHz = 15.38;
 constexpr double kVsCutoffStep = 1.084;
 constexpr float kWaveStep = 0.010526316f; // 1/95

@@ -209,13 +209,12 @@ void SolvaneVProcessor::RenderBlock(float**, float** outputs, int, const TimeInf
 void SolvaneVProcessor::FollowTempo(float hostTempo) noexcept
 {
     const double tempo = static_cast<double>(hostTempo);
-    // Not a number counts as unchanged. The tempo is clamped before it is compared with the one in
-    // force, so a steady host tempo outside the range re-sends nothing after its first block.
-    if (std::isnan(tempo))
+    // Not a number counts as unchanged. The host's tempo is compared with the clamped one in force,
+    // so a host tempo outside 1-350 sends the switches again in every block; sending them again with
+    // the same tempo changes nothing that is heard.
+    if (std::isnan(tempo) || tempo == mDispatch.Tempo())
         return;
     const double clamped = tempo < kMinTempo ? kMinTempo : tempo > kMaxTempo ? kMaxTempo : tempo;
-    if (clamped == mDispatch.Tempo())
-        return;
     mDispatch.SetTempo(clamped);
     for (int id : kTempoSwitches)
     {
