@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
+#include "vezivarozedora/src/PresetBrowser/PlaylistComponent.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowser.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -300,6 +301,13 @@ void BrowserToolbarPreset::OnPresetManagerRefresh()
     OnPresetChanged();
 }
 
+bool BrowserToolbarPreset::PlaylistHasTheKeys()
+{
+    juce::Component* focused = juce::Component::getCurrentlyFocusedComponent();
+    return focused != nullptr && (dynamic_cast<PlaylistComponent*>(focused) != nullptr ||
+                                  focused->findParentComponentOfClass<PlaylistComponent>() != nullptr);
+}
+
 void BrowserToolbarPreset::OnPresetChanged()
 {
     const PresetDataId id = GetDisplayedPresetId();
@@ -308,9 +316,11 @@ void BrowserToolbarPreset::OnPresetChanged()
     {
         mBrowserPage->SelectCurrentPreset();
         mBrowserPage->NotifyNewPresetToDisplay();
-        // The arrow keys step on from the preset just loaded, wherever the keys were before.
+        // The arrow keys step on from the preset just loaded, wherever the keys were before; but a
+        // preset a playlist row loads leaves the keys with that playlist, whose copy, paste and
+        // delete act on the row just clicked.
         PresetBrowserResultList* list = mBrowserPage->GetResultList();
-        if (list != nullptr && list->isShowing() && !Controller().IsStoreViewActive())
+        if (list != nullptr && list->isShowing() && !Controller().IsStoreViewActive() && !PlaylistHasTheKeys())
             list->grabKeyboardFocus();
     }
     if (IsMultiLoadPending(mPresetManager) && mSlotIndex == 0)

@@ -123,6 +123,8 @@ public:
 
     void OnPresetManagerRefresh();
     void OnPresetChanged();
+    // Whether the keyboard focus is in a playlist view.
+    static bool PlaylistHasTheKeys();
     void OnPresetNameChanged(const PresetDataId& id, uint32_t slot, int32_t part);
     void OnNewPresetToLoad(const std::string& path, int slot);
     void LoadNextPreset();
