@@ -1,9 +1,9 @@
 // Every tutorial the instrument ships, played through by clicks in the shipped editor under JUCE's
 // VST 3 hosting (tools/vst3-host --realtime --editor --editor-event) on an X server of its own: the
 // toolbar's Tutorials button opens the list, a click on the tour's entry starts it, and each step's
-// Next, clicked where that step's text box lies, goes on, the last one's "Close" ends it. Before
-// the tour the test visits every page and synth mode the tour's steps show, with the tutorial list
-// open when the tour keeps it open, and keeps a look at each: the unveiled reference. At each step a
+// Next, clicked where that step's text box lies, goes on, the last one's "Close" ends it (the list
+// closes as the tour starts). Before the tour the test visits every page and synth mode the tour's
+// steps show, and keeps a look at each: the unveiled reference. At each step a
 // point on the ground of every widget the step talks about shows as in the reference (lit), a
 // point of the same kind elsewhere shows veiled; the text box lies where the step leaves room for
 // it, its text needs no scrolling; a note struck at each step is heard in OUT.wav; the plug-in's
@@ -68,7 +68,6 @@ struct Tour
 {
     const char* mName;
     int mEntry;          // the entry's row below the first one's, in pixels
-    bool mListStays;     // the tour leaves the list open
     std::vector<Step> mSteps;
 };
 
@@ -89,7 +88,7 @@ const Point kChorus = PageCard(12, 12, 452, 318);
 const std::vector<Tour>& Tours()
 {
     static const std::vector<Tour> tours{
-        {"01_Welcome tour", 0, true,
+        {"01_Welcome tour", 0,
          {{0, 0, kHome, {{1252, 74}}, kOscA},
           {0, 0, kHome, {kTabRow}, kOscA},
           {0, 4, kHome, {{640, 74}}, kTabRow},
@@ -98,25 +97,25 @@ const std::vector<Tour>& Tours()
           {0, 0, kHome, {{631, 32}}, kAboutEdge},
           {0, 0, kHome, {{743, 32}, {831, 32}}, kAboutEdge},
           {0, 0, kHome, {{1459, 32}}, kAboutEdge}}},
-        {"02_First steps with Solvane 5", 27, false,
+        {"02_First steps with Solvane 5", 27,
          {{0, 0, kHome, {kOscA, PageCard(324, 12, 490, 204)}, kMixer},
           {0, 0, kHome, {kMixer}, kOscA},
           {0, 0, kLeft, {PageCard(756, 228, 732, 204)}, kOscA},
           {0, 0, kRight, {PageCard(12, 228, 360, 420), PageCard(384, 228, 360, 420)}, kOscA},
           {0, 0, kHome, {PageCard(1120, 12, 368, 204)}, kOscA},
           {0, 0, kLeft, {PageCard(756, 444, 464, 204)}, kOscA}}},
-        {"03_First steps with Solvane VS", 54, false,
+        {"03_First steps with Solvane VS", 54,
          {{1, 1, kHome, {kWave1, PageCard(792, 128, 248, 166)}, kFilterB},
           {1, 1, kLeft, {PageCard(792, 306, 696, 344)}, kFilterB},
           {1, 1, kRight, {PageCard(12, 484, 768, 166), PageCard(272, 306, 508, 166)}, kFilterB},
           {1, 1, kHome, {kFilterB}, kWave1},
           {1, 2, kTop, {PageCard(12, 326, 838, 186), PageCard(862, 326, 602, 186)}, PageCard(12, 524, 731, 104)},
           {1, 2, kTop, {PageCard(12, 524, 731, 104), PageCard(757, 524, 731, 104)}, PageCard(12, 326, 838, 186)}}},
-        {"04_Both at once", 81, false,
+        {"04_Both at once", 81,
          {{2, 0, kHome, {{223, 32}}, kAboutEdge},
           {2, 1, kHome, {PageCard(12, 12, 1310, 104)}, kWave1},
           {2, 2, kHome, {PageCard(12, 12, 1476, 104)}, PageCard(12, 128, 838, 186)}}},
-        {"05_Effects and playing", 108, false,
+        {"05_Effects and playing", 108,
          {{0, 3, kHome, {kChorus}, PageCard(476, 12, 620, 318)},
           {1, 3, kHome, {PageCard(476, 12, 620, 318)}, kChorus},
           {0, 3, kHome, {PageCard(1108, 12, 380, 318)}, kChorus},
@@ -126,13 +125,13 @@ const std::vector<Tour>& Tours()
           {0, 3, kHome, {{557, 512}, {45, 795}}, {1219, 116}}}},
         // Under this host the Routing Help section, below its header, lists the unknown host's tour
         // alone. Its first step lights nothing; then a white key's foot, the volume's left edge.
-        {"Unknown Host", 178, true,
+        {"Unknown Host", 178,
          {{0, 0, kHome, {}, kTabRow},
           {0, 0, kHome, {{194, 905}}, kOscA},
           {0, 0, kHome, {{503, 32}}, kAboutEdge}}},
         // In Ardour its own routing help takes that place: two steps that light nothing, then the
         // keyboard, then the output.
-        {"Ardour", 178, true,
+        {"Ardour", 178,
          {{0, 0, kHome, {}, kTabRow},
           {0, 0, kHome, {}, kTabRow},
           {0, 0, kHome, {{194, 905}}, kOscA},
@@ -242,18 +241,13 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
     const auto file = [&](const std::string& name) { return (dir / (name + ".ppm")).string(); };
     const std::string aside = "move " + At(k, {300, 965});
 
-    // The references: every mode and page the steps show, the list open as the tour leaves it.
+    // The references: every mode and page the steps show.
     std::vector<std::pair<int, int>> views;
     for (const Step& step : tour.mSteps)
         if (std::find(views.begin(), views.end(), std::make_pair(step.mMode, step.mPage)) == views.end())
             views.emplace_back(step.mMode, step.mPage);
     double t = 1.5;
     std::string events;
-    if (tour.mListStays)
-    {
-        events += Event(t, "click " + At(k, {1474, 38}));
-        t += 0.5;
-    }
     bool modeChanged = false;
     for (const auto& [mode, page] : views)
     {
@@ -263,11 +257,8 @@ void PlayShippedTour(const Tour& tour, double k, const char* guiSize, int firstE
         events += Event(t + 0.8, aside) + Event(t + 1.6, "grab " + file(Tag(mode, page)));
         t += 2.0;
     }
-    if (!tour.mListStays)
-    {
-        events += Event(t, "click " + At(k, {1474, 38}));
-        t += 0.5;
-    }
+    events += Event(t, "click " + At(k, {1474, 38}));
+    t += 0.5;
     events += Event(t + 0.5, "click " + std::to_string(S(k, 1260)) + " " + std::to_string(firstEntryY + tour.mEntry));
     t += 1.0;
     // A changed mode is an edit: the tutorial asks first, and "Ok" starts it.

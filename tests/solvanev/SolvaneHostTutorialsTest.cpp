@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 
@@ -174,6 +175,82 @@ TEST(SolvaneHostTutorials, TheSameWithoutGlxAt60)
     if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
         GTEST_SKIP() << "Xvfb is not installed";
     PlayTour({0.6, "0.000000", "60", 120}, false);
+}
+
+// The tutorial list, opened by the toolbar's Tutorials button, closes as a musician expects: on
+// Escape, on a click beside it (on the OSC A card's caption, which does nothing itself) and on the
+// button again; each time the button goes dark with it. One session per way of closing, so that
+// each starts from the open list. The list's place: the side panel at (1140, 100), 348 x 648; the
+// button at (1456, 20), 36 x 36.
+namespace
+{
+void CloseTheList(const char* how, const std::string& gesture)
+{
+    SCOPED_TRACE(how);
+    SolvaneTest::OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    const auto file = [&](const char* name) { return bundle.File(std::string(name) + ".ppm"); };
+    const auto event = [](const std::string& text) { return " --editor-event '" + text + "'"; };
+    std::string events;
+    double t = 1.5;
+    const auto look = [&](const char* name) {
+        events += event(std::to_string(t) + " move 300 965") + event(std::to_string(t + 0.6) + " grab " + file(name));
+        t += 1.0;
+    };
+    const auto act = [&](const std::string& what) {
+        events += event(std::to_string(t) + " " + what);
+        t += 0.5;
+    };
+    look("before");
+    act("click 1474 38");
+    look("open");
+    act(gesture);
+    look("closed");
+    act("click 1474 38");
+    look("reopened");
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1600x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor" + events + " --tail " + std::to_string(static_cast<int>(t) + 1) + " '" +
+                        bundle.Path() + "' '" + bundle.File("out.wav") + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+    std::map<std::string, SolvaneTest::Picture> shots;
+    for (const char* name : {"before", "open", "closed", "reopened"})
+    {
+        SolvaneTest::KeepPicture(file(name), std::string("hosted-tuto-list-") + how + "-" + name + ".ppm");
+        shots[name] = SolvaneTest::ReadPpm(file(name));
+        ASSERT_EQ(shots[name].mWidth, 1500) << name << "\n" << run.mOutput;
+    }
+    const auto listChanged = [&](const char* name) {
+        return SolvaneTest::ChangedPixels(shots["before"], shots[name], 1148, 108, 1480, 740);
+    };
+    const auto buttonChanged = [&](const char* name) {
+        return SolvaneTest::ChangedPixels(shots["before"], shots[name], 1456, 20, 1492, 56);
+    };
+    const int listArea = (1480 - 1148) * (740 - 108);
+    for (const char* shown : {"open", "reopened"})
+    {
+        EXPECT_GT(listChanged(shown), listArea / 4) << shown << ": the list is open";
+        EXPECT_GT(buttonChanged(shown), 100) << shown << ": the button is lit";
+    }
+    EXPECT_LT(listChanged("closed"), 50) << "the list closed";
+    EXPECT_LT(buttonChanged("closed"), 10) << "the button went dark";
+}
+}
+
+TEST(SolvaneHostTutorials, TheListClosesOnEscape)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    CloseTheList("escape", "key Escape");
+}
+
+TEST(SolvaneHostTutorials, TheListClosesOnAClickBesideItAndOnItsButton)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    CloseTheList("beside", "click 60 122");
+    CloseTheList("button", "click 1474 38");
 }
 
 // The fixture document's veil follows its scrolling main viewport (tests/fixtures/gui/

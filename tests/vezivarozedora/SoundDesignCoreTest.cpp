@@ -6,6 +6,7 @@
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 
 #include "PresetBrowserRig.h"
+#include "common/FileBytes.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -412,6 +414,52 @@ TEST(SoundDesignTasks, ValidationFinishesOrIsCancelledAfterKPresets)
 
 // The host product's core sees every instrument's presets: those of an instrument that plays
 // samples go through the preset manager's sample check, with their index in the run.
+// A preset whose file no longer reads: one finding of its own (kind 33) labelled with its file
+// text, the status "Can't read" with the same label, no finding on the file's header, and the
+// run goes on with the next preset. A file that reads but was written by a newer version gets
+// kind 27 named by its relative path.
+TEST(SoundDesignTasks, AnUnreadablePresetIsLabelledAndTheRunGoesOn)
+{
+    CoreRig rig;
+    const std::string broken = rig.files.Preset("User", "Keys", "Broken Keys", "A preset.");
+    const std::string newer = rig.files.Preset("User", "Keys", "New Keys", "A preset.");
+    rig.files.Preset("User", "Keys", "Soft Keys", "A preset.");
+    rig.Open();
+    SolvaneTest::WriteBytes(broken, "hello");
+    std::string bytes = SolvaneTest::ReadBytes(newer);
+    ASSERT_EQ(bytes.substr(0, 26), "22 serialization::archive ");
+    const std::size_t version = bytes.find(' ', bytes.find(" 0 ", 26) + 3) - 1;
+    bytes[version] = '8';
+    SolvaneTest::WriteBytes(newer, bytes);
+    // The status as each preset is looked up: the one before left it.
+    std::vector<std::string> statuses;
+    rig.browser->mBeforeLookup = [&](int) { statuses.push_back(rig.core->GetStatus().first); };
+    ASSERT_TRUE(rig.Validate("Keys"));
+    rig.browser->mBeforeLookup = nullptr;
+    statuses.push_back(rig.core->GetStatus().first);
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), "Can't read /User/Keys/Broken Keys"), statuses.end())
+        << ::testing::PrintToString(statuses);
+
+    const auto& errors = rig.core->GetErrors().GetResults();
+    ASSERT_EQ(errors.count(ResultKinds::kUnreadablePresetData), 1u);
+    const ValidationResult& unreadable = errors.at(ResultKinds::kUnreadablePresetData).front();
+    // The record read nothing: its instrument has no name before the relative path.
+    EXPECT_EQ(unreadable.message, "/User/Keys/Broken Keys");
+    for (const int32_t header : {ResultKinds::kInvalidFile, ResultKinds::kInvalidArchiveHeader})
+        EXPECT_EQ(errors.count(header), 0u) << header;
+    ASSERT_EQ(errors.count(ResultKinds::kPresetDataVersionTooHigh), 1u);
+    EXPECT_EQ(errors.at(ResultKinds::kPresetDataVersionTooHigh).front().message.rfind(
+                  "User/Keys/New Keys. This file will not be readbale into released Zu6 TN3 version.", 0),
+              0u)
+        << errors.at(ResultKinds::kPresetDataVersionTooHigh).front().message;
+    // The other presets were validated: the guideline's findings name them.
+    std::set<std::string> named;
+    for (const auto& [kind, results] : errors)
+        for (const ValidationResult& result : results)
+            named.insert(result.preset.mId.mName);
+    EXPECT_TRUE(named.count("Soft Keys") == 1 && named.count("New Keys") == 1);
+}
+
 TEST(SoundDesignTasks, ValidationHandsSamplePresetsToTheManagersSampleCheck)
 {
     CoreRig rig;

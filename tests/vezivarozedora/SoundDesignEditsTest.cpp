@@ -203,6 +203,28 @@ TEST(SoundDesignEdits, FilterModesMatchOnlyPresetsHoldingTheParameter)
     EXPECT_EQ(rig.Read("Tune.csv"), before);
 }
 
+// The Utilities page's "Check" runs on the message thread and may come while a filter runs: the
+// filter takes the check's host flag with the pack's presets, under the message thread's lock (a
+// thread sanitizer build sees a read beside it). The pack is this instrument's: never the host's.
+TEST(SoundDesignEdits, InstrumentChecksDuringFiltersLeaveTheFilterItsFlag)
+{
+    ExportRig rig;
+    rig.Add("Fil", "V5", [](PresetData& r) { r.mValues["Tune"] = 0.5f; });
+    rig.Add("Fil", "V8", [](PresetData& r) { r.mValues["Tune"] = 0.8f; });
+    rig.Open("Fil");
+    SoundDesigner* core = rig.core.get();
+    for (int round = 0; round < 40; ++round)
+    {
+        ExportRig::Run([core] { core->RunTask([core] { core->FilterPresetsByParameter("Tune", 0, 0.5f); }); });
+        while (core->taskState.load() != Finished)
+            ExportRig::Run([core] { core->CheckPackInstrument(); });
+        ExportRig::Run([core] { core->taskState.store(Idle); });
+        EXPECT_EQ(core->GetStatus(), (Status{"1 presets match. See the result list", Success})) << round;
+        EXPECT_TRUE(core->allPresetsShareInstrument);
+        EXPECT_FALSE(core->sharedInstrumentIsHost);
+    }
+}
+
 TEST(SoundDesignEdits, InstrumentIdVariationCheckAndMacroReset)
 {
     ExportRig rig;

@@ -162,6 +162,77 @@ TEST(SoundDesignExport, GoldenFilesOfAThreePresetPack)
         EXPECT_EQ(rig.Read(name), Fixture(name)) << name;
 }
 
+// The bank combo may change the selected bank while an export runs: the export names its files
+// after the bank whose presets it took and writes no file of the new one. The change comes right
+// after the export has taken its presets, when it reads the export folder.
+TEST(SoundDesignExport, ABankChosenDuringAnExportLeavesItsFilesToTheBankItBeganWith)
+{
+    ExportRig rig;
+    rig.Add("A", "Alpha One", [](PresetData& r) { r.mId.mComment = "First of A."; });
+    rig.Add("B", "Beta One", [](PresetData& r) { r.mId.mComment = "First of B."; });
+    rig.Open("A");
+    SoundDesigner* core = rig.core.get();
+    const struct
+    {
+        const char* mName;
+        std::function<void(SoundDesigner&)> mExport;
+        const char* mFileA;
+        const char* mFileB;
+    } exports[] = {
+        {"yaml", [](SoundDesigner& c) { c.ExportYaml(); }, "A_info.yml", "B_info.yml"},
+        {"csv", [](SoundDesigner& c) { c.ExportCsv(); }, "A.csv", "B.csv"},
+        {"comments", [](SoundDesigner& c) { c.ExportComments(); }, "A_COMMENTS.txt", "B_COMMENTS.txt"},
+        {"in-app", [](SoundDesigner& c) { c.ExportInApp(); }, "A_InApp.zip", "B_InApp.zip"},
+    };
+    for (const auto& entry : exports)
+    {
+        ExportRig::Run([core] { core->LoadPack("A"); });
+        rig.manager.mOnExportFolderRead = [core] { core->LoadPack("B"); };
+        const Status status = rig.Task(entry.mExport);
+        EXPECT_EQ(core->GetSelectedPack(), "B") << entry.mName << ": the bank changed during the export";
+        EXPECT_TRUE(fs::exists(fs::path(rig.out) / entry.mFileA)) << entry.mName << " " << status.first;
+        EXPECT_FALSE(fs::exists(fs::path(rig.out) / entry.mFileB)) << entry.mName << " " << status.first;
+        EXPECT_EQ(status.first.find("B"), std::string::npos) << entry.mName << " " << status.first;
+    }
+    EXPECT_EQ(rig.Read("A_COMMENTS.txt"), "[Alpha One] First of A.\r\n\r\n");
+    EXPECT_NE(rig.Read("A_info.yml").find("\r\n  name: A\r\n"), std::string::npos) << rig.Read("A_info.yml");
+    EXPECT_NE(rig.Read("A_info.yml").find("\r\n    - Alpha One\r\n"), std::string::npos) << rig.Read("A_info.yml");
+    EXPECT_EQ(rig.Read("A_info.yml").find("Beta"), std::string::npos);
+    EXPECT_NE(rig.Read("A.csv").find("\r\nAlpha One,"), std::string::npos) << rig.Read("A.csv");
+}
+
+// The same while the message thread keeps switching the bank, as fast as it can, during exports
+// (a thread sanitizer build sees any read of the bank's name off the message thread's lock).
+TEST(SoundDesignExport, BankSwitchedOnTheMessageThreadWhileExportsRun)
+{
+    ExportRig rig;
+    rig.Add("A", "Alpha One", [](PresetData& r) { r.mId.mComment = "First of A."; });
+    rig.Add("B", "Beta One", [](PresetData& r) { r.mId.mComment = "First of B."; });
+    rig.Open("A");
+    SoundDesigner* core = rig.core.get();
+    for (int round = 0; round < 20; ++round)
+    {
+        ExportRig::Run([core] { core->RunTask([core] { core->ExportComments(); }); });
+        int switches = 0;
+        while (core->taskState.load() != Finished)
+        {
+            ExportRig::Run([core, switches] { core->LoadPack(switches % 2 == 0 ? "B" : "A"); });
+            ++switches;
+        }
+        ExportRig::Run([core] { core->taskState.store(Idle); });
+    }
+    // Each comments file holds the comments of the bank it is named after, or is not there.
+    int files = 0;
+    for (const auto& [bank, line] : {std::pair{"A", "[Alpha One] First of A.\r\n\r\n"}, {"B", "[Beta One] First of B.\r\n\r\n"}})
+    {
+        if (!fs::exists(fs::path(rig.out) / (std::string(bank) + "_COMMENTS.txt")))
+            continue;
+        ++files;
+        EXPECT_EQ(rig.Read(std::string(bank) + "_COMMENTS.txt"), line) << bank;
+    }
+    EXPECT_GT(files, 0);
+}
+
 TEST(SoundDesignExport, MissingFolderPreferenceAndUnwritableFolder)
 {
     ExportRig rig;

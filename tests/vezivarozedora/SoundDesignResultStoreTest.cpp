@@ -216,7 +216,8 @@ TEST(SoundDesignResultStore, ValidatingFiles)
         {"version 7", written, {}},
         {"version 8", version8, {27}},
         {"truncated", truncated, {33}},
-        {"not an archive", "hello", {28, 33}},
+        // The record is read first: a file it cannot read gets that finding alone.
+        {"not an archive", "hello", {33}},
     };
     const TypeTable noTypes;
     AcceptedNames names;
@@ -260,7 +261,7 @@ TEST(SoundDesignResultStore, ValidatingFiles)
     std::vector<int32_t> kinds;
     for (const auto& [kind, results] : missingErrors.GetResults())
         kinds.push_back(kind);
-    EXPECT_EQ(kinds, (std::vector<int32_t>{24, 28, 33}));
+    EXPECT_EQ(kinds, (std::vector<int32_t>{33}));
 }
 
 TEST(SoundDesignResultStore, KindDescriptions)

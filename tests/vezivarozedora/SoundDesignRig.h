@@ -38,6 +38,14 @@ class ExportManager : public TextPrefsManager
 {
 public:
     std::map<std::string, std::vector<FileToExport>> mSamples;
+    // Run once, the next time the export folder is read (an export's opening steps).
+    std::function<void()> mOnExportFolderRead;
+    bool GetStoredText(const std::string& key, std::string& value) override
+    {
+        if (key == "SoundDesign_export_folder_path" && mOnExportFolderRead)
+            std::exchange(mOnExportFolderRead, nullptr)();
+        return TextPrefsManager::GetStoredText(key, value);
+    }
     void CollectSamplesForExport(PresetData& record, std::vector<FileToExport>& files, bool) override
     {
         const auto found = mSamples.find(record.mId.mName);

@@ -9,6 +9,7 @@
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/PresetBrowserRig.h"
+#include "common/LogCapture.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
@@ -345,6 +346,20 @@ TEST(TutoEditorWindow, ToolbarCases)
         EditorRig noEngine(false);
         noEngine.Choose(0);
         EXPECT_NE(MenuText(*noEngine.shownMenu).find("Load[] |"), std::string::npos) << "without a player";
+        // A load asked for without a player says so; an entry beyond the player's list, that.
+        SolvaneTest::LogCapture log;
+        noEngine.Toolbar().LoadTutoFromName(0);
+        EXPECT_EQ(log.Count("gui", CLog::kError, "[LoadTutoFromName] mTutoAction is null"), 1);
+        EXPECT_EQ(log.Count("TutoEditor", CLog::kError, "not found"), 0);
+        EXPECT_FALSE(noEngine.Controller().IsOpen());
+    }
+    {
+        EditorRig one;
+        one.Tutorial("alpha", kFourSteps);
+        SolvaneTest::LogCapture log;
+        one.Toolbar().LoadTutoFromName(1);
+        EXPECT_EQ(log.Count("TutoEditor", CLog::kError, "[ButtonClicked] id 1 not found"), 1);
+        EXPECT_FALSE(one.Controller().IsOpen());
     }
 
     EditorRig rig;

@@ -398,6 +398,18 @@ TEST(TutoZones, RightPressOffersDeleteOfExactlyThatZone)
     EXPECT_EQ(Rects(z.tool.GetZones()), (std::vector<Rect>{{0, 0, 50, 50}}));
     z.tool.DeleteZone(5);
     EXPECT_EQ(z.tool.GetZones().getNumRectangles(), 1);
+
+    // Beside a zone's right edge, inside its neighbour: the menu is the neighbour's, whose
+    // inside holds the pointer, though the edge comes first in the order of regions.
+    ZoneTool pair;
+    juce::RectangleList<int> touching;
+    touching.add(Rect(0, 0, 50, 50));
+    touching.add(Rect(52, 0, 50, 50));
+    pair.tool.SetZones(touching);
+    ASSERT_EQ(pair.tool.FindRegion({53, 20}, true).mMode, TutoZoneSelection::kRightEdge);
+    EXPECT_EQ(pair.tool.Press({53, 20}, true), std::optional<int>(1));
+    // On an edge alone a right press is a press outside every zone: nothing to delete.
+    EXPECT_EQ(pair.tool.Press({50, 48}, true), std::nullopt);
 }
 
 TEST(TutoZones, PaintsDarkOutsideTheZonesWithRedEdges)

@@ -135,9 +135,22 @@ void TutoZoneSelection::mouseMove(const juce::MouseEvent& e)
 
 std::optional<int> TutoZoneSelection::Press(juce::Point<int> point, bool right)
 {
+    if (right)
+    {
+        // The menu is that of the first zone whose inside holds the pointer, even where another
+        // zone's edge comes first.
+        const int s = TutoViewportLink::GetScrollPosition(mZoomable.getComponent());
+        int index = 0;
+        for (const juce::Rectangle<int>& zone : mZones)
+        {
+            const int t = zone.getY() - s;
+            if (zone.getX() <= point.x && point.x < zone.getRight() && t + kEdge <= point.y &&
+                point.y < t + kEdge + std::max(0, zone.getHeight() - 2 * kEdge))
+                return index;
+            ++index;
+        }
+    }
     const Hit hit = FindRegion(point, true);
-    if (right && hit.mMode == kMove)
-        return hit.mZone;
     if (!right && hit.mMode != kNone)
     {
         mSelected = hit.mZone;

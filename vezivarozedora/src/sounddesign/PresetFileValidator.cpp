@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/sounddesign/PresetFileValidator.h"
 
+#include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
 
 #include <algorithm>
@@ -53,25 +54,27 @@ PresetFileValidator::PresetFileValidator(const TypeTable& types, const TypeTable
 }
 
 bool PresetFileValidator::Validate(const std::string& path, const std::optional<std::string>& pack, int32_t index,
-                                   PresetValidator& errors, PresetValidator& warnings, PresetData* validated)
+                                   PresetValidator& errors, PresetValidator& warnings, PresetData* validated,
+                                   const PresetDataId* listed)
 {
-    const std::optional<int32_t> version = errors.ReadArchiveVersion(path, index);
-
     PresetData record;
-    const bool read = PresetData::ReadPresetFile(path, record, PresetData::kNormalize);
-    if (version && *version > kNewestReleasedVersion)
+    if (!PresetData::ReadPresetFile(path, record, PresetData::kNormalize))
     {
-        const std::string where = read ? record.mId.GetFullPath("") : path;
-        errors.AddResult(ResultKinds::kPresetDataVersionTooHigh,
-                         where + ". This file will not be readbale into released Zu6 TN3 version. You should convert "
-                                 "the bank by calling Export To Zu6 Format from the menu and then revalidate your pack",
-                         record, index);
-    }
-    if (!read)
-    {
-        errors.AddFileResult(ResultKinds::kUnreadablePresetData, path + " : " + ReadFailure(path), index);
+        // A run names the preset by its file text; a file alone says why it was refused.
+        const std::string message = listed != nullptr
+                                        ? Preset::InstrumentTable::GetInstrumentNameById(record.mId.mInstrumentId) +
+                                              "/" + listed->GetFullPath("")
+                                        : path + " : " + ReadFailure(path);
+        errors.AddResult(ResultKinds::kUnreadablePresetData, message, record, index);
         return false;
     }
+    const std::optional<int32_t> version = errors.ReadArchiveVersion(path, index);
+    if (version && *version > kNewestReleasedVersion)
+        errors.AddResult(ResultKinds::kPresetDataVersionTooHigh,
+                         (listed != nullptr ? *listed : record.mId).GetFullPath("") +
+                             ". This file will not be readbale into released Zu6 TN3 version. You should convert "
+                             "the bank by calling Export To Zu6 Format from the menu and then revalidate your pack",
+                         record, index);
     ValidateRecord(record, pack.value_or(record.mId.mPack), index, errors, warnings);
     if (validated != nullptr)
         *validated = std::move(record);

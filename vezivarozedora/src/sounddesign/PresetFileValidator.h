@@ -29,11 +29,13 @@ public:
                         SampleCheck sampleCheck = {}, AcceptedNames& accepted = AcceptedNames::Instance());
 
     // Validates the preset file at path, number index of the run. The pack is the one being
-    // validated; without one the preset's own pack is taken. False when the record could
-    // not be read (a kind 33 finding then says why). With validated, the record as the checks
-    // left it (trimmed comment, the rules' corrections) is copied there.
+    // validated; without one the preset's own pack is taken. The record is read first: False
+    // when it cannot be (a kind 33 finding, which names the listed preset by its file text, or
+    // without one says why), and then nothing else is checked. With validated, the record as
+    // the checks left it (trimmed comment, the rules' corrections) is copied there.
     bool Validate(const std::string& path, const std::optional<std::string>& pack, int32_t index,
-                  PresetValidator& errors, PresetValidator& warnings, PresetData* validated = nullptr);
+                  PresetValidator& errors, PresetValidator& warnings, PresetData* validated = nullptr,
+                  const PresetDataId* listed = nullptr);
 
     // The guideline and the checks that follow it, on a record already read.
     void ValidateRecord(PresetData& record, const std::string& pack, int32_t index, PresetValidator& errors,

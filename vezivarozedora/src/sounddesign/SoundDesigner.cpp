@@ -442,14 +442,19 @@ void SoundDesigner::ValidatePack()
             SetStatus(Notice, "Validation cancelled");
             return;
         }
-        const bool read = validator.Validate(path, pack, static_cast<int32_t>(i), errors, warnings);
+        const bool read = validator.Validate(path, pack, static_cast<int32_t>(i), errors, warnings, nullptr, &id);
+        // The finding of an unreadable preset holds its label, which the status repeats.
+        std::string unreadable;
+        if (const auto found = errors.GetResults().find(Kinds::kUnreadablePresetData);
+            !read && found != errors.GetResults().end() && !found->second.empty())
+            unreadable = found->second.back().message;
         {
             std::lock_guard<std::mutex> results(mValidationLock);
             Append(mErrors, errors, path);
             Append(mWarnings, warnings, path);
         }
         if (!read)
-            SetStatus(Failure, "Can't read " + PresetValidator::MakeFileText(id));
+            SetStatus(Failure, "Can't read " + unreadable);
         progress.store(progress.load() + step);
     }
     progress.store(1.0);

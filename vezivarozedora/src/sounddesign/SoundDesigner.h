@@ -149,8 +149,10 @@ private:
     bool ReplacePreset(const std::string& oldPath, const PresetData& record);
     // The folder joined with the name as one safe component; "" when it would leave the folder.
     static std::string PathInFolder(const std::string& folder, const std::string& name);
-    // The export's opening steps: status, pack list and folder.
-    bool BeginExport(int32_t kind, const std::string& status, std::vector<PresetDataId>* presets, std::string& folder);
+    // The export's opening steps under the message thread's lock: the bank's name (into pack), the
+    // status made from it, the bank's presets and the folder. False when a cancel broke the wait.
+    bool BeginExport(int32_t kind, const std::function<std::string(const std::string&)>& status, std::string& pack,
+                     std::vector<PresetDataId>* presets, std::string& folder);
     // Writes text to the file through a temporary one; status "Error when trying to open file".
     bool WriteExportFile(const std::string& path, const std::string& text, bool endProgress);
     // The final status of a bulk edit when some presets could not be saved.

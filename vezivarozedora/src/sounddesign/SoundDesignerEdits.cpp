@@ -493,11 +493,16 @@ void SoundDesigner::FilterPresetsByParameter(const std::string& parameter, const
 {
     SetStatus(Notice, "Filtering all the presets for the parameter " + parameter);
     std::vector<PresetDataId> presets;
-    if (!WithMessageThread([&] { presets = GetPackPresets(); }))
+    // The flag is the instrument check's, which the Utilities page runs on the message thread.
+    bool host = false;
+    if (!WithMessageThread([&] {
+            presets = GetPackPresets();
+            host = sharedInstrumentIsHost;
+        }))
         return;
     // A pack of the host product holds its sounds in two parts: either part may meet the test.
     std::vector<std::string> names;
-    if (sharedInstrumentIsHost)
+    if (host)
     {
         for (const uint32_t part : {1u, 2u})
             names.push_back(Table::GetSlotPartName(part, kHostId).parameterPrefix + parameter);

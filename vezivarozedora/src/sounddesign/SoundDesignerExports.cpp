@@ -124,11 +124,14 @@ std::string SoundDesigner::GetChooserFolder()
     return Platform::KnownFolders::Home();
 }
 
-bool SoundDesigner::BeginExport(int32_t kind, const std::string& status, std::vector<PresetDataId>* presets,
-                                std::string& folder)
+bool SoundDesigner::BeginExport(int32_t kind, const std::function<std::string(const std::string&)>& status,
+                                std::string& pack, std::vector<PresetDataId>* presets, std::string& folder)
 {
-    SetStatus(kind, status);
+    // The bank combo changes the bank on the message thread: its name is taken once, with the
+    // presets, and only this copy names the files.
     return WithMessageThread([&] {
+        pack = mSelectedPack;
+        SetStatus(kind, status(pack));
         if (presets != nullptr)
             *presets = GetPackPresets();
         folder = GetExportFolder();
@@ -149,11 +152,11 @@ bool SoundDesigner::WriteExportFile(const std::string& path, const std::string& 
 
 void SoundDesigner::ExportYaml()
 {
+    std::string pack;
     std::vector<PresetDataId> presets;
     std::string folder;
-    if (!BeginExport(Notice, "Exporting to .Yaml", &presets, folder))
+    if (!BeginExport(Notice, [](const std::string&) { return "Exporting to .Yaml"; }, pack, &presets, folder))
         return;
-    const std::string pack = mSelectedPack;
     const double step = presets.empty() ? 0.0 : 0.25 / static_cast<double>(presets.size());
     const auto advance = [&] { progress.store(progress.load() + step); };
 
@@ -232,10 +235,11 @@ void SoundDesigner::ExportYaml()
 
 void SoundDesigner::ExportCsv()
 {
-    const std::string pack = mSelectedPack;
+    std::string pack;
     std::vector<PresetDataId> presets;
     std::string folder;
-    if (!BeginExport(Success, "Exporting " + pack + " to CSV", &presets, folder))
+    if (!BeginExport(Success, [](const std::string& name) { return "Exporting " + name + " to CSV"; }, pack, &presets,
+                     folder))
         return;
     const std::string path = PathInFolder(folder, pack + ".csv");
     if (path.empty() || !fs::is_directory(folder))
@@ -273,9 +277,10 @@ void SoundDesigner::ExportCsv()
 
 void SoundDesigner::ExportComments()
 {
+    std::string pack;
     std::vector<PresetDataId> presets;
     std::string folder;
-    if (!BeginExport(Success, "Exporting comments to text", &presets, folder))
+    if (!BeginExport(Success, [](const std::string&) { return "Exporting comments to text"; }, pack, &presets, folder))
         return;
     std::string out;
     const double step = presets.empty() ? 0.0 : 1.0 / static_cast<double>(presets.size());
@@ -284,7 +289,7 @@ void SoundDesigner::ExportComments()
         out += "[" + id.mName + "] " + id.mComment + kEol + kEol;
         progress.store(progress.load() + step);
     }
-    if (!WriteExportFile(PathInFolder(folder, mSelectedPack + "_COMMENTS.txt"), out, true))
+    if (!WriteExportFile(PathInFolder(folder, pack + "_COMMENTS.txt"), out, true))
         return;
     progress.store(1.0);
     SetStatus(Success, "Successfully exported comments to text");
@@ -292,8 +297,9 @@ void SoundDesigner::ExportComments()
 
 void SoundDesigner::ExportSpellIssues()
 {
+    std::string pack;
     std::string folder;
-    if (!BeginExport(Success, "Exporting spell issues to text", nullptr, folder))
+    if (!BeginExport(Success, [](const std::string&) { return "Exporting spell issues to text"; }, pack, nullptr, folder))
         return;
     std::vector<ValidationResult> issues;
     {
@@ -313,11 +319,11 @@ void SoundDesigner::ExportSpellIssues()
 
 void SoundDesigner::ExportInApp()
 {
+    std::string pack;
     std::vector<PresetDataId> presets;
     std::string folder;
-    if (!BeginExport(Notice, "Exporting to In App", &presets, folder))
+    if (!BeginExport(Notice, [](const std::string&) { return "Exporting to In App"; }, pack, &presets, folder))
         return;
-    const std::string pack = mSelectedPack;
     const auto fail = [this](const std::string& text) {
         progress.store(1.0);
         SetStatus(Failure, text);

@@ -185,7 +185,12 @@ void TutoEditorToolbar::ApplyMenuResult(int id)
 void TutoEditorToolbar::LoadTutoFromName(int index)
 {
     TutorialAction* action = mController.GetTutorialAction();
-    const std::vector<std::string> names = action != nullptr ? action->GetTutoNames() : std::vector<std::string>();
+    if (action == nullptr)
+    {
+        CLog::GetInstance()->Log("gui", CLog::kError, "[LoadTutoFromName] mTutoAction is null");
+        return;
+    }
+    const std::vector<std::string> names = action->GetTutoNames();
     if (index < 0 || static_cast<std::size_t>(index) >= names.size())
     {
         CLog::GetInstance()->Log("TutoEditor", CLog::kError, "[ButtonClicked] id ", index, " not found");
