@@ -266,6 +266,35 @@ TEST_F(SmartComponentAttributes, TextFittingAndExtraDrawables)
               "W: Attribute (title) required not defined");
 }
 
+// A label fed a joined text ("song : preset") shows no separator at either end, so an empty part
+// leaves the other alone instead of a stray colon.
+TEST_F(SmartComponentAttributes, TrimTextDropsTheSeparatorAtEitherEnd)
+{
+    SmartComponent* plain = Read(R"(<w x="0" y="0" w="100" h="20"/>)");
+    SmartComponent* trimmed = Read(R"(<w x="0" y="0" w="100" h="20" trim-text=" : "/>)");
+    const struct
+    {
+        const char* given;
+        const char* shown;
+    } cases[] = {
+        {" : ", ""},
+        {"Song One : ", "Song One"},
+        {" : Grand Piano", "Grand Piano"},
+        {"Song One : Grand Piano", "Song One : Grand Piano"},
+        {"A : B : ", "A : B"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+    {
+        trimmed->SetText("x");
+        trimmed->SetText(c.given);
+        plain->SetText(c.given);
+        EXPECT_EQ(trimmed->GetText(), c.shown) << c.given;
+        EXPECT_EQ(plain->GetText(), c.given) << c.given;
+    }
+    EXPECT_EQ(trimmed->RegisterAttributes().GetAttribute("trim-text").getter(*trimmed).AsString(), " : ");
+}
+
 TEST_F(SmartComponentAttributes, TheWidgetTable)
 {
     SmartComponent* widget = Read(R"(<w x="0" y="0" w="50" h="30"/>)");

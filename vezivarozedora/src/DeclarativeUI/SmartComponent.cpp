@@ -628,8 +628,17 @@ void SmartComponent::enablementChanged()
 // ---------------------------------------------------------------------------------------------
 // Text and looks
 
-void SmartComponent::SetText(const std::string& text)
+void SmartComponent::SetText(const std::string& given)
 {
+    std::string text = given;
+    if (!mTrimText.empty())
+    {
+        while (text.rfind(mTrimText, 0) == 0)
+            text.erase(0, mTrimText.size());
+        while (text.size() >= mTrimText.size() &&
+               text.compare(text.size() - mTrimText.size(), mTrimText.size(), mTrimText) == 0)
+            text.erase(text.size() - mTrimText.size());
+    }
     if (text == GetText())
         return;
     VDrawable::SetText(text);
@@ -1485,6 +1494,7 @@ const AttributeTable& SmartComponent::RegisterAttributes() const
                       },
                       {}, 0});
         t.AddStringMember("tooltip", &SmartComponent::mTooltip);
+        t.AddStringMember("trim-text", &SmartComponent::mTrimText);
         t.AddBoolMember("check-bounds", &SmartComponent::mCheckBounds, true);
         boolEntry("should-save-bounds", true, [](const SmartComponent& w) { return w.GetShouldSaveBounds(); },
                   [](SmartComponent& w, bool v) { w.SetShouldSaveBounds(v); });
@@ -1903,6 +1913,8 @@ void SmartComponent::GetSmartComponentAttribute(const Node* node, SmartComponent
     widget.SetRotation(Utils::GetAttribute<float>("rotate", node, style, 0.0f, vars, 3.4028235e38f));
     if (const Attribute* a = find("tooltip"))
         widget.mTooltip = substituted(a);
+    if (const Attribute* a = find("trim-text"))
+        widget.mTrimText = text(a);
     widget.mTooltipOffsetX = boundedInt("tooltip-offset-x", 1);
     widget.mTooltipOffsetXLeft = boundedInt("tooltip-offset-x-left", 1);
     widget.mTooltipOffsetY = boundedInt("tooltip-offset-y", 1);

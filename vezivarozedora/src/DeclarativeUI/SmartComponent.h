@@ -382,6 +382,9 @@ private:
     int mTooltipOffsetX = 0;
     int mTooltipOffsetY = 0;
     std::string mTooltip;
+    // A separator the shown text never starts or ends with ("trim-text"): a joined text with an
+    // empty part shows the other part alone.
+    std::string mTrimText;
     std::vector<std::pair<std::string, std::string>> mStateImages;
     juce::Colour mForegroundColour{kNoColour};
     juce::Colour mHoverColour;
