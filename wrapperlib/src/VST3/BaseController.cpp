@@ -471,10 +471,11 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
 
 bool BaseController::ReplaceParamListener(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId)
 {
-    if (FindParameter(oldParamId) == nullptr || FindParameter(newParamId) == nullptr)
-        return false;
+    // Moved as ChangeRegisteredController moves it: a new id without a parameter still takes the
+    // listener off the old one, and either missing parameter is reported.
+    const bool moved = FindParameter(oldParamId) != nullptr && FindParameter(newParamId) != nullptr;
     ChangeRegisteredController(listener, oldParamId, newParamId);
-    return true;
+    return moved;
 }
 
 int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
