@@ -15,6 +15,7 @@
 #include "vezivarozedora/src/Services/IStandaloneHostListener.h"
 #include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
@@ -419,6 +420,55 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
         // Closing again, without a builder, is harmless.
         c.CloseInstrumentView(1);
     });
+}
+
+// The main toolbar's close button of a part's view takes the part document's two colours: fill
+// and frame the first, label the second. A document without them leaves the button's label
+// colours and never hides the button.
+TEST(EditorView, ThePartsColoursDressItsCloseButton)
+{
+    const std::string main = R"(<rootnode>
+  <components x="0" y="0" w="600" h="300" bg-color="0xFF15171C">
+    <smartcomponent title="Slot 1 Toolbar_Specific" x="100" y="0" w="400" h="40"/>
+    <button title="Close Instrument View 1" x="520" y="4" w="60" h="32" text="Close"/>
+    <smartcomponent title="Slot 1 View" x="0" y="50" w="600" h="250"/>
+  </components>
+</rootnode>)";
+    const std::string part = kPartDocument;
+    std::string coloured = part;
+    coloured.replace(coloured.find("<components"), 0,
+                     R"(<constants><color name="BROWSER_SPEC_COLOR_1" value="0xFF336699"/>)"
+                     R"(<color name="BROWSER_SPEC_COLOR_2" value="0xFFEEDD11"/></constants>)");
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        bool coloured;
+    };
+    const Case cases[] = {{"with the part's colours", coloured, true}, {"without them", part, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        ControllerRig rig(Files{{"Solvane V3_gui.xml", main}, {"PartTester_gui.xml", k.document}});
+        OpenEditor editor(rig);
+        ASSERT_TRUE(editor.Opened());
+        BaseController& c = rig.Controller();
+        rig.OnMessageThread([&] {
+            auto* close = dynamic_cast<VeziVarozedOra::Button*>(c.GetUIBuilder(0)->GetComponent("Close Instrument View 1"));
+            ASSERT_NE(close, nullptr);
+            ASSERT_TRUE(c.OpenInstrumentView(1, "PartTester", false)) << c.GetGuiBuildMessage(1);
+            EXPECT_TRUE(close->isVisible()) << "the musician can always close the view";
+            if (k.coloured)
+            {
+                EXPECT_EQ(close->GetBackgroundColourOn(), juce::Colour(0xFF336699u));
+                EXPECT_EQ(close->GetBackgroundColourOff(), juce::Colour(0xFF336699u));
+                EXPECT_EQ(close->GetTextColourOn(), juce::Colour(0xFFEEDD11u));
+                EXPECT_EQ(close->GetTextColourOff(), juce::Colour(0xFFEEDD11u));
+                EXPECT_EQ(close->GetTextColour(), juce::Colour(0xFFEEDD11u)) << "the label is drawn in it";
+            }
+            c.CloseInstrumentView(1);
+        });
+    }
 }
 
 // Before the main GUI goes, each part's view hands its lent pieces back and its builder goes;
