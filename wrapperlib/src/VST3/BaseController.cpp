@@ -484,7 +484,8 @@ int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
     if (param == nullptr || param->GetName() == name)
         return 0;
     param->SetName(name.empty() ? mDescriptors.GetDescriptor(paramId).mDisplayName : name);
-    if (mIsInitialized && componentHandler != nullptr)
+    // Internal ids (bit 31) name nothing the host shows.
+    if (mIsInitialized && static_cast<int32_t>(paramId) >= 0 && componentHandler != nullptr)
         return componentHandler->restartComponent(Vst::kParamTitlesChanged);
     return 0;
 }
