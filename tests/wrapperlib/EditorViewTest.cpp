@@ -9,6 +9,7 @@
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
@@ -121,6 +122,35 @@ void WithSizedEditor(
         body(rig, editor, c, guiSize, static_cast<uint32_t>(guiSize));
     });
 }
+}
+
+// JUCE's own components take the instrument's look unless the document's "lookandfeel" asks to
+// keep JUCE's; a rebuild of the GUI reads the document again.
+TEST(EditorView, TheDocumentChoosesWhoseLookJucesComponentsTake)
+{
+    std::string keeping = kDocument;
+    keeping.replace(keeping.find("<constants>"), 0, R"(<lookandfeel juce-components="1"/>)");
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        bool ours;
+    };
+    const Case cases[] = {{"no lookandfeel section", kDocument, true}, {"juce-components=\"1\"", keeping, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        WithEditor(Files{{"Solvane V3_gui.xml", k.document}}, [&](ControllerRig&, OpenEditor& editor, BaseController& c) {
+            const auto ours = [] {
+                return dynamic_cast<VeziVarozedOra::VLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+            };
+            EXPECT_EQ(ours(), k.ours);
+            // The widgets of the editor draw with whatever is the default.
+            EXPECT_EQ(dynamic_cast<VeziVarozedOra::VLookAndFeel*>(&editor.mView->getLookAndFeel()) != nullptr, k.ours);
+            ASSERT_TRUE(c.RebuildEditorView());
+            EXPECT_EQ(ours(), k.ours) << "the rebuilt document decides again";
+        });
+    }
 }
 
 TEST(EditorView, SizeQueriesFollowTheRoot)
