@@ -8,6 +8,7 @@
 #include "common/LogCapture.h"
 #include "common/WaitFor.h"
 #include "pluginterfaces/vst/ivsthostapplication.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/InstrumentParamDescArray.h"
 #include "wrapperlib/src/Params/IParamListener.h"
@@ -58,6 +59,39 @@ TEST(ControllerLifecycle, ASecondInitializeChangesNothingWhateverTheHostName)
         EXPECT_EQ(BaseController::GetGuiLayerUserCount(), users);
         static_cast<Steinberg::Vst::IEditController*>(c)->release();
     }
+}
+
+// The first instance of the process makes the instrument's look-and-feel JUCE's default; later
+// ones find it made; only the last one's end gives JUCE its own look back (and frees ours).
+TEST(ControllerLifecycle, TheGuiLayersLookAndFeelIsTheDefaultWhileAnyInstanceUsesIt)
+{
+    LogCapture log("LogInRelease 1\ngui notice\n");
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    ASSERT_EQ(BaseController::GetGuiLayerUserCount(), 1);
+    const auto defaultIsOurs = [&rig] {
+        bool ours = false;
+        rig.OnMessageThread([&ours] {
+            ours = dynamic_cast<Velmora::VeziVarozedOra::VLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) !=
+                   nullptr;
+        });
+        return ours;
+    };
+    EXPECT_EQ(log.Count("gui", CLog::kNotice, "JUCE INITIALIZE GUI"), 1);
+    EXPECT_TRUE(defaultIsOurs());
+
+    auto* second = new TestController;
+    second->LoadInstrumentResources("Solvane V3");
+    ASSERT_EQ(second->initialize(nullptr), kResultOk);
+    EXPECT_EQ(log.Count("gui", CLog::kError, "JUCE already initialized, 1 running."), 1);
+    rig.OnMessageThread([&] { second->terminate(); });
+    static_cast<Steinberg::Vst::IEditController*>(second)->release();
+    EXPECT_EQ(log.Count("gui", CLog::kError, "JUCE shutdowned asked, still 1 running."), 1);
+    EXPECT_TRUE(defaultIsOurs()) << "one instance still uses it";
+
+    rig.OnMessageThread([&] { rig.Controller().terminate(); });
+    EXPECT_EQ(log.Count("gui", CLog::kNotice, "JUCE SHUTDOWN GUI 0 instance"), 1);
+    EXPECT_FALSE(defaultIsOurs());
 }
 
 TEST(ControllerLifecycle, AnEditedPersistentParameterReachesThePreferencesWhileTheInstanceRuns)

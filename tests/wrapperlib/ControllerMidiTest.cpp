@@ -252,7 +252,7 @@ TEST(ControllerMidi, HostValuesOutsideTheNormalizedRangeAreAnsweredAndChangeNoth
     EXPECT_NE(c.GetVstParam(volume), nullptr);
 }
 
-TEST(ControllerMidi, HostValuesAreRefusedWhileAPresetLoadsAndLoggedAtDebugLevel)
+TEST(ControllerMidi, HostValuesAreRefusedWhileAPresetLoadsAndLoggedAtInfoLevel)
 {
     // The logger is replaced before the rig's threads start and outlives them.
     LogCapture log("LogInRelease 1\nparameters debug\nmidi debug\n");
@@ -285,13 +285,16 @@ TEST(ControllerMidi, HostValuesAreRefusedWhileAPresetLoadsAndLoggedAtDebugLevel)
     EXPECT_FLOAT_EQ(rig.Value(volume), 0.75f);
     EXPECT_EQ(log.Count("parameters", CLog::kWarning, refused), 2);
 
-    // One line per host value, at debug level only; the controller path's lines likewise.
+    // One line per host value, at info level; the controller path's lines likewise.
     rig.OnMessageThread([&] { c.setParamNormalized(helper, Cc(20)); });
     const std::string line = "Controller::setParamNormalized(cc:" + std::to_string(volume) + ") ";
-    EXPECT_EQ(log.Count("parameters", CLog::kDebug, line), 1);
-    EXPECT_EQ(log.Count("parameters", CLog::kInfo, "Controller::setParamNormalized("), 0);
-    EXPECT_EQ(log.Count("midi", CLog::kDebug, "MidiAssignment Parameter: midi cc 21 chan 0"), 1);
-    EXPECT_EQ(log.Count("midi", CLog::kInfo, "MidiAssignment Parameter"), 0);
+    EXPECT_EQ(log.Count("parameters", CLog::kInfo, line), 1);
+    EXPECT_EQ(log.Count("parameters", CLog::kDebug, "Controller::setParamNormalized("), 0);
+    EXPECT_EQ(log.Count("midi", CLog::kInfo, "MidiAssignment Parameter: midi cc 21 chan 0"), 1);
+    const uint32_t unassigned = Helper(c, 0, 22);
+    rig.OnMessageThread([&] { c.setParamNormalized(unassigned, Cc(20)); });
+    EXPECT_EQ(log.Count("midi", CLog::kInfo, " Param midi " + std::to_string(unassigned) + " not assigned"), 1);
+    EXPECT_EQ(log.Count("midi", CLog::kDebug, "MidiAssignment Parameter"), 0);
 }
 
 TEST(ControllerMidi, HostAutomationStoresOnceAndResetsTheAssignedHelper)
@@ -653,6 +656,26 @@ TEST(ControllerMidi, MidiLearnAssignsTheNextControllerAndTellsHostAndEditor)
     rig.OnMessageThread([&] { c.SetLastSelectedParameterId(tune, true, true); });
     EXPECT_FALSE(c.IsMidiAssignModeOn());
     c.setComponentHandler(&rig.Handler());
+}
+
+// The plug-in object is asked before MIDI learn takes a controller: a controller it refuses
+// leaves the selected parameter unassigned, the next one is learned.
+TEST(ControllerMidi, MidiLearnAsksThePlugInWhetherItTakesTheController)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    c.mUnlearnableController = 21;
+    const uint32_t volume = rig.Id("VOLUME_GENERAL");
+    rig.OnMessageThread([&] {
+        c.SetLastSelectedParameterId(volume, false, true);
+        ASSERT_EQ(c.MIDICCAssignmentParamChanged(), static_cast<int32_t>(volume));
+        c.setParamNormalized(Helper(c, 0, 21), Cc(40));
+    });
+    EXPECT_EQ(c.GetMidiAssignedParam(21, 0, false), -1) << "refused by the plug-in";
+    rig.OnMessageThread([&] { c.setParamNormalized(Helper(c, 0, 22), Cc(40)); });
+    EXPECT_EQ(c.GetMidiAssignedParam(22, 0, false), static_cast<int32_t>(volume));
+    rig.OnMessageThread([&] { c.SetLastSelectedParameterId(volume, true, true); });
 }
 
 TEST(ControllerMidi, ALearnedControllerSurvivesTheHostStateAndANewInstance)

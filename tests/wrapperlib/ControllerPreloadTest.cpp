@@ -14,6 +14,7 @@
 #include "vezivarozedora/src/Drawing/SampleHistoryBuffer.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
+#include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/widgets/VuMeter.h"
 #include "wrapperlib/src/GUI/ZirovUIBuilder.h"
 #include "wrapperlib/src/GUI/ZirovViewComp.h"
@@ -523,6 +524,34 @@ TEST(ControllerPreload, APresetLoadedIntoSlotZeroResetsEveryPickUpEntry)
     int after = -1;
     rig.Run([&] { after = count(); });
     EXPECT_EQ(after, 0);
+}
+
+// After a part of a preset is loaded with a part selected, a browse step still waiting for its
+// confirmation is dropped: it would load over the preset just loaded. With no part selected the
+// browser's step stays.
+TEST(ControllerPreload, APartLoadWithAPartSelectedDropsAWaitingBrowseStep)
+{
+    ControllerRig rig({{"Solvane V3_gui.xml", "<rootnode/>"}}, true);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    PresetManager& presets = *c.GetPlugInPresetManager();
+    auto* browser = presets.FindBrowserController();
+    ASSERT_NE(browser, nullptr);
+    using Velmora::VeziVarozedOra::PresetBrowser::PresetBrowserController;
+    for (const uint32_t selected : {0u, 1u})
+    {
+        SCOPED_TRACE(selected);
+        bool waiting = false;
+        rig.OnMessageThread([&] {
+            presets.GetCurrentPreset().mSlotIds.assign(2, Velmora::VeziVarozedOra::PresetDataId());
+            presets.SetSelectedPart(selected);
+            browser->startTimer(PresetBrowserController::kBrowseTimer, 60'000);
+            c.OnPresetLoadedInSlot(1);
+            waiting = browser->isTimerRunning(PresetBrowserController::kBrowseTimer);
+            browser->stopTimer(PresetBrowserController::kBrowseTimer);
+        });
+        EXPECT_EQ(waiting, selected == 0);
+    }
 }
 
 TEST(ControllerPreload, APartComesAndGoesWhileTheAudioThreadPlays)

@@ -3,6 +3,7 @@
 #include "ControllerTestRig.h"
 
 #include "common/FileBytes.h"
+#include "common/LogCapture.h"
 #include "common/ScopedEnv.h"
 #include "common/TempDir.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -12,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -31,12 +33,25 @@ TEST(ControllerSampleExport, ActionsFileOfTheInstrumentCarriesItsSamplesThroughA
     const fs::path samples = data / "Velmora/Samples" / name;
     WriteBytes(samples / "Kick/kick1.wav", "RIFF kick");
 
-    const std::string actions = std::string(InstrumentTable::GetInstrumentDisplayName(15)) + "_actions.xml";
+    // The actions file under the instrument's full name ("Velvaro V"), as a part loads it.
+    const std::string actions = name + "_actions.xml";
+    ASSERT_NE(name, std::string(InstrumentTable::GetInstrumentDisplayName(15)));
+    // An instrument whose actions file does not parse: no samples, and the file is named.
+    const std::string broken = InstrumentTable::GetInstrumentNameById(3) + "_actions.xml";
+    LogCapture log;
     ControllerRig rig({{actions, R"(<rootnode><samplesmanager>
         <indexer param="Indexer" extension=".wav"/>
         <sample param="Osc1Sample" processor_param="Osc1Path" export-subfolder="Osc"/>
-        </samplesmanager></rootnode>)"}});
+        </samplesmanager></rootnode>)"},
+                       {broken, "<rootnode><samplesmanager>"}});
     ASSERT_TRUE(rig.Ready());
+    SampleExportInfo none;
+    EXPECT_FALSE(rig.Controller().GetSampleExportInfo(3, none));
+    EXPECT_EQ(log.Count("description", CLog::kError, "[XML] Error on parse file "), 1);
+    const std::vector<std::string> lines = log.Lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("[XML] Error on parse file ") != std::string::npos && line.find(broken) != std::string::npos;
+    })) << "the line names the file";
 
     SampleExportInfo info;
     ASSERT_TRUE(rig.Controller().GetSampleExportInfo(15, info));

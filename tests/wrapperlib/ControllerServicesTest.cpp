@@ -13,6 +13,7 @@
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/Macros/ParamMappingMgr.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
+#include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Params/ParamValue.h"
@@ -230,6 +231,28 @@ TEST(ControllerServices, HardwareDisplayTextIsTwoCutLines)
     };
     for (const Case& k : cases)
         EXPECT_EQ(BaseController::FormatHardwareDisplayText(k.mName, k.mValue), k.mText) << k.mName << "|" << k.mValue;
+}
+
+// A rename the host can show asks it to read the titles again; the same name, or an internal
+// parameter's rename, asks for nothing. An empty name brings the description's name back.
+TEST(ControllerServices, RenamingAParameterTellsTheHostOnlyOfItsOwnTitles)
+{
+    ControllerRig rig;
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const uint32_t cutoff = rig.Id("CUTOFF_FILTER");
+    const uint32_t voices = rig.Id("NBR_VOICES");
+    ASSERT_TRUE(Velmora::WrapperLib::InternalParamIds::IsInternalParam(voices));
+    rig.OnMessageThread([&] {
+        rig.Handler().Clear();
+        c.SetParamName(cutoff, "Brightness");
+        c.SetParamName(cutoff, "Brightness");
+        c.SetParamName(voices, "Voices");
+        EXPECT_EQ(c.GetParamInterface(voices)->GetName(), "Voices");
+        EXPECT_EQ(rig.Handler().Restarts(), std::vector<Steinberg::int32>{Steinberg::Vst::kParamTitlesChanged});
+        c.SetParamName(cutoff, "");
+        EXPECT_EQ(c.GetParamInterface(cutoff)->GetName(), "S5 Filter Cutoff");
+    });
 }
 
 TEST(ControllerServices, UndoSwitchedOffEmptiesTheHistory)

@@ -6,6 +6,8 @@
 #include "common/FakeStateStream.h"
 #include "common/LogCapture.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "basictools/Resources.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
 #include "wrapperlib/src/Params/ParamIds.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
@@ -150,4 +152,54 @@ TEST(ControllerStateApply, ASetStateIsCountedAndResetsTheMidiControllerItNames)
     rig.Flush();
     EXPECT_EQ(UsageCount(rig, "State", "SetState"), 2);
     EXPECT_EQ(log.Count("state", CLog::kNotice, "Reset the midi controller config to "), 2);
+}
+
+// A state names the hardware controller it was made with: a plug-in host selects it for the
+// output; the standalone application keeps the controller it has opened itself.
+TEST(ControllerStateApply, AStateSelectsItsHardwareControllerExceptInTheStandaloneApplication)
+{
+    const std::string definitions = R"(<?xml version="1.0" encoding="utf-8"?>
+<rootnode>
+  <defaultcontroller name="Lumen 16"/>
+  <controller name="Lumen 16" midiname="Lumen 16" openoutput="0"/>
+  <controller name="Corvel Keys 49" midiname="Corvel Keys 49" openoutput="0"/>
+</rootnode>
+)";
+    struct Case
+    {
+        const char16_t* host;
+        const char* selected;
+    };
+    const Case cases[] = {
+        {u"Solvane Test Host", "Corvel Keys 49"},
+        {u"Standalone Velmora", "Lumen 16"},
+    };
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(std::string(k.selected));
+        NamedHost host(k.host);
+        ControllerRig rig({{"state-controllers.prefmidi.xml", definitions}}, false, &host);
+        ASSERT_TRUE(rig.Ready());
+        TestController& c = rig.Controller();
+        OutputMidiManager* output = c.GetOutputMidiManager();
+        ASSERT_NE(output, nullptr);
+        rig.OnMessageThread([&] {
+            const std::string path = Velmora::Resources::GetInstance()->GetResourcesFolder() + "state-controllers.prefmidi.xml";
+            ASSERT_TRUE(output->ParseControllerXmlFile(path, [](const std::string&) { return -1; }));
+            output->SelectControllerByName("Lumen 16");
+        });
+        ASSERT_EQ(output->GetCurrentName(), "Lumen 16");
+
+        PresetData record = Record("Night", 0.5f);
+        std::string bytes = "Corvel Keys 49";
+        bytes.resize(32, '\0');
+        record.mStringValues["MidiControllerName"] = bytes;
+        std::ostringstream archive;
+        PresetData::WriteToStream(archive, record);
+        FakeStream stream(archive.str());
+        ASSERT_EQ(c.setState(&stream), Steinberg::kResultOk);
+        rig.Flush();
+        EXPECT_EQ(output->GetCurrentName(), k.selected);
+        EXPECT_EQ(Display(rig), "Preset:\nNight") << "the state itself is applied in both";
+    }
 }

@@ -134,6 +134,13 @@ public:
     bool mRecordEngineSends = false;
     std::vector<std::pair<uint32_t, Velmora::WrapperLib::ParamValue>> mEngineSends;
 
+    // A product that keeps a controller out of MIDI learn (-1: every controller is learnable).
+    bool AcceptsMidiLearnFor(int32_t controller, int32_t channel) override
+    {
+        return controller != mUnlearnableController && BaseController::AcceptsMidiLearnFor(controller, channel);
+    }
+    int32_t mUnlearnableController = -1;
+
     // The preset manager's changes of the current preset, as a product's hook sees them.
     void OnPresetManagerNotification() override { ++mPresetNotifications; }
     int mPresetNotifications = 0;

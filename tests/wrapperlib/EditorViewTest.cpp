@@ -9,12 +9,14 @@
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/WidgetFactory.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/PresetBrowser/BrowserToolbarPreset.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/Services/IStandaloneHostListener.h"
 #include "vezivarozedora/src/SoundStore/SoundStore.h"
 #include "vezivarozedora/src/SoundStore/SoundStoreController.h"
+#include "vezivarozedora/src/widgets/Button.h"
 #include "vezivarozedora/src/widgets/MessageManager.h"
 #include "wrapperlib/src/Controller/UndoSystem.h"
 #include "wrapperlib/src/GUI/ZirovBaseView.h"
@@ -120,6 +122,35 @@ void WithSizedEditor(
         body(rig, editor, c, guiSize, static_cast<uint32_t>(guiSize));
     });
 }
+}
+
+// JUCE's own components take the instrument's look unless the document's "lookandfeel" asks to
+// keep JUCE's; a rebuild of the GUI reads the document again.
+TEST(EditorView, TheDocumentChoosesWhoseLookJucesComponentsTake)
+{
+    std::string keeping = kDocument;
+    keeping.replace(keeping.find("<constants>"), 0, R"(<lookandfeel juce-components="1"/>)");
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        bool ours;
+    };
+    const Case cases[] = {{"no lookandfeel section", kDocument, true}, {"juce-components=\"1\"", keeping, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        WithEditor(Files{{"Solvane V3_gui.xml", k.document}}, [&](ControllerRig&, OpenEditor& editor, BaseController& c) {
+            const auto ours = [] {
+                return dynamic_cast<VeziVarozedOra::VLookAndFeel*>(&juce::LookAndFeel::getDefaultLookAndFeel()) != nullptr;
+            };
+            EXPECT_EQ(ours(), k.ours);
+            // The widgets of the editor draw with whatever is the default.
+            EXPECT_EQ(dynamic_cast<VeziVarozedOra::VLookAndFeel*>(&editor.mView->getLookAndFeel()) != nullptr, k.ours);
+            ASSERT_TRUE(c.RebuildEditorView());
+            EXPECT_EQ(ours(), k.ours) << "the rebuilt document decides again";
+        });
+    }
 }
 
 TEST(EditorView, SizeQueriesFollowTheRoot)
@@ -419,6 +450,55 @@ TEST(EditorView, SlotViewLendsItsToolbarAndTakesItBack)
         // Closing again, without a builder, is harmless.
         c.CloseInstrumentView(1);
     });
+}
+
+// The main toolbar's close button of a part's view takes the part document's two colours: fill
+// and frame the first, label the second. A document without them leaves the button's label
+// colours and never hides the button.
+TEST(EditorView, ThePartsColoursDressItsCloseButton)
+{
+    const std::string main = R"(<rootnode>
+  <components x="0" y="0" w="600" h="300" bg-color="0xFF15171C">
+    <smartcomponent title="Slot 1 Toolbar_Specific" x="100" y="0" w="400" h="40"/>
+    <button title="Close Instrument View 1" x="520" y="4" w="60" h="32" text="Close"/>
+    <smartcomponent title="Slot 1 View" x="0" y="50" w="600" h="250"/>
+  </components>
+</rootnode>)";
+    const std::string part = kPartDocument;
+    std::string coloured = part;
+    coloured.replace(coloured.find("<components"), 0,
+                     R"(<constants><color name="BROWSER_SPEC_COLOR_1" value="0xFF336699"/>)"
+                     R"(<color name="BROWSER_SPEC_COLOR_2" value="0xFFEEDD11"/></constants>)");
+    struct Case
+    {
+        const char* name;
+        std::string document;
+        bool coloured;
+    };
+    const Case cases[] = {{"with the part's colours", coloured, true}, {"without them", part, false}};
+    for (const Case& k : cases)
+    {
+        SCOPED_TRACE(k.name);
+        ControllerRig rig(Files{{"Solvane V3_gui.xml", main}, {"PartTester_gui.xml", k.document}});
+        OpenEditor editor(rig);
+        ASSERT_TRUE(editor.Opened());
+        BaseController& c = rig.Controller();
+        rig.OnMessageThread([&] {
+            auto* close = dynamic_cast<VeziVarozedOra::Button*>(c.GetUIBuilder(0)->GetComponent("Close Instrument View 1"));
+            ASSERT_NE(close, nullptr);
+            ASSERT_TRUE(c.OpenInstrumentView(1, "PartTester", false)) << c.GetGuiBuildMessage(1);
+            EXPECT_TRUE(close->isVisible()) << "the musician can always close the view";
+            if (k.coloured)
+            {
+                EXPECT_EQ(close->GetBackgroundColourOn(), juce::Colour(0xFF336699u));
+                EXPECT_EQ(close->GetBackgroundColourOff(), juce::Colour(0xFF336699u));
+                EXPECT_EQ(close->GetTextColourOn(), juce::Colour(0xFFEEDD11u));
+                EXPECT_EQ(close->GetTextColourOff(), juce::Colour(0xFFEEDD11u));
+                EXPECT_EQ(close->GetTextColour(), juce::Colour(0xFFEEDD11u)) << "the label is drawn in it";
+            }
+            c.CloseInstrumentView(1);
+        });
+    }
 }
 
 // Before the main GUI goes, each part's view hands its lent pieces back and its builder goes;

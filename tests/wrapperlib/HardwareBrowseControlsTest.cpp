@@ -365,6 +365,33 @@ TEST(HardwareBrowseControls, SlotTransferTogglesOncePerHold)
     EXPECT_FLOAT_EQ(rig.Value("SlotTransfer2_CUTOFF_FILTER"), 0.0f);
 }
 
+// While a part button is held a controller moved on the hardware is shown (its transfer
+// toggled where it has one), not passed on to the parts; released, it reaches them again.
+TEST(HardwareBrowseControls, AHeldPartButtonKeepsTheControllersFromTheParts)
+{
+    HardwareKeysRig rig;
+    ASSERT_TRUE(rig.Ready());
+    rig.AddBrowser();
+    TestController& c = rig.Controller();
+    uint32_t partBend = ParamIds::kNoParam;
+    rig.OnMessageThread([&] {
+        ASSERT_TRUE(c.CreateAndAddAllParameters(1, 0));
+        partBend = c.GetSlotParamId(1, "VST3_PitchBend");
+        c.GetSlotTransferMap().SetControllerParam(1, 0, partBend);
+        c.UpdateSlotTransferMap(1);
+    });
+    ASSERT_NE(partBend, ParamIds::kNoParam);
+    rig.Hardware("VST3_PitchBend", 0.8f);
+    EXPECT_FLOAT_EQ(c.GetParamValue(partBend), 0.8f) << "passed on";
+    rig.Hardware("ControllerTabSelect2", 1.0f);
+    rig.Hardware("VST3_PitchBend", 0.3f);
+    EXPECT_FLOAT_EQ(rig.Value("VST3_PitchBend"), 0.3f) << "slot 0 still moves";
+    EXPECT_FLOAT_EQ(c.GetParamValue(partBend), 0.8f) << "held: not passed on";
+    rig.Hardware("ControllerTabSelect2", 0.0f);
+    rig.Hardware("VST3_PitchBend", 0.6f);
+    EXPECT_FLOAT_EQ(c.GetParamValue(partBend), 0.6f) << "released: passed on again";
+}
+
 TEST(HardwareBrowseControls, LikeNeedsAHoldOfMoreThanOneSecond)
 {
     HardwareKeysRig rig;

@@ -23,7 +23,8 @@ TEST(StateDebugCopy, TheHostsBytesAndTheRecordsGoToTmpOnlyWhileStateLogsAtDebug)
         ASSERT_EQ(rig.Controller().getState(&saved), Steinberg::kResultOk);
         FakeStream restored(saved.mBytes);
         ASSERT_EQ(rig.Controller().setState(&restored), Steinberg::kResultOk);
-        EXPECT_FALSE(fs::exists(rig.DataFolder() / "tmp" / "debug_setStateControllerIBStream")) << "logging is off";
+        EXPECT_FALSE(fs::exists(rig.DataFolder() / "tmp" / "debug_setStateControllerIBStream1.bin")) << "logging is off";
+        EXPECT_FALSE(fs::exists(rig.DataFolder() / "tmp" / "debug_setStateController1.bin"));
     }
 
     // The logger outlives the instance: its timers log until it goes.
@@ -43,11 +44,39 @@ TEST(StateDebugCopy, TheHostsBytesAndTheRecordsGoToTmpOnlyWhileStateLogsAtDebug)
               Steinberg::kResultOk);
     ASSERT_EQ(c.setState(&restored), Steinberg::kResultOk);
     EXPECT_TRUE(c.IsStateLoaded());
-    EXPECT_EQ(ReadBytes(tmp / "debug_setStateControllerIBStream"), saved.mBytes);
+    // Each call's copies carry the call's count.
+    EXPECT_EQ(ReadBytes(tmp / "debug_setStateControllerIBStream1.bin"), saved.mBytes);
+    EXPECT_TRUE(fs::exists(tmp / "debug_setStateController1.bin"));
+    EXPECT_FALSE(fs::exists(tmp / "debug_setStateControllerIBStream"));
     EXPECT_EQ(log.Count("state", CLog::kError, "Error when writing file to stream"), 0);
 
     // An empty stream is reported, and nothing is read from it.
     FakeStream empty;
     c.setState(&empty);
     EXPECT_EQ(log.Count("state", CLog::kError, "Error when writing file to stream"), 1);
+}
+
+// Under the AAX wrapper every state comes twice and the first of each pair is dropped: both are
+// still copied, under their own count, and only the used one is decoded.
+TEST(StateDebugCopy, TheDroppedHalfOfAnAaxPairIsCopiedToo)
+{
+    namespace fs = std::filesystem;
+    LogCapture log("LogInRelease 1\nstate debug\n");
+    NamedHost aax(u"Velmora AAX Mantle");
+    ControllerRig rig({}, false, &aax);
+    ASSERT_TRUE(rig.Ready());
+    TestController& c = rig.Controller();
+    const fs::path tmp = rig.DataFolder() / "tmp";
+    FakeStream saved;
+    ASSERT_EQ(c.getState(&saved), Steinberg::kResultOk);
+    for (int n = 1; n <= 2; ++n)
+    {
+        FakeStream copy(saved.mBytes);
+        ASSERT_EQ(c.setState(&copy), Steinberg::kResultOk);
+    }
+    EXPECT_EQ(ReadBytes(tmp / "debug_setStateControllerIBStream1.bin"), saved.mBytes) << "dropped, still copied";
+    EXPECT_FALSE(fs::exists(tmp / "debug_setStateController1.bin")) << "dropped: not decoded";
+    EXPECT_EQ(ReadBytes(tmp / "debug_setStateControllerIBStream2.bin"), saved.mBytes);
+    EXPECT_TRUE(fs::exists(tmp / "debug_setStateController2.bin"));
+    EXPECT_EQ(log.Count("state", CLog::kNotice, "[PROTOOLS] Do not process this state"), 1);
 }

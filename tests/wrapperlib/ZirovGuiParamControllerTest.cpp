@@ -239,6 +239,7 @@ TEST(ZirovGuiParamController, EditorHooksCarryTheWidgetCookie)
         };
         std::vector<Hook> mHooks;
     };
+    LogCapture log("LogInRelease 1\ngui info\n");
     HookedManager manager;
     ParameterDescriptor descriptor;
     descriptor.mName = "Level";
@@ -259,6 +260,9 @@ TEST(ZirovGuiParamController, EditorHooksCarryTheWidgetCookie)
                                                   {Call::End, source, 7, 0.f, {}}}));
     EXPECT_EQ(manager.mHooks, (std::vector<HookedManager::Hook>{{'b', 7, 0xC00C1Eu}, {'p', 7, 0xC00C1Eu},
                                                                  {'e', 7, 0xC00C1Eu}}));
+    // A float edit is logged at info level; a data edit is not.
+    EXPECT_EQ(log.Count("gui", CLog::kInfo, "Gui change to 0.5 - update value for parameter Level id:7"), 1);
+    EXPECT_EQ(log.Count("gui", CLog::kInfo, "Gui change to"), 1);
 }
 
 TEST(ZirovGuiParamController, AMissingReservedParameterLeavesNothingRegistered)
@@ -331,6 +335,7 @@ TEST(ZirovUIBuilder, ResolvesNamesOfItsSlot)
 
 TEST(ZirovUIBuilder, RebindingMovesTheListenerOnlyForANewId)
 {
+    LogCapture log;
     ControllerRig rig;
     ASSERT_TRUE(rig.Ready());
     TestController& c = rig.Controller();
@@ -362,6 +367,13 @@ TEST(ZirovUIBuilder, RebindingMovesTheListenerOnlyForANewId)
         EXPECT_EQ(view.mUpdates, (std::vector<int32_t>{static_cast<int32_t>(cutoff), static_cast<int32_t>(tune)}));
 
         EXPECT_FALSE(builder->RebindParameterController(nullptr, static_cast<int32_t>(tune)));
+
+        // An id without a parameter: the old parameter lets the controller go, and says why.
+        EXPECT_FALSE(builder->RebindParameterController(&controller, static_cast<int32_t>(ParamIds::kNoParam - 5)));
+        EXPECT_EQ(ListenerCount(c, tune), tuneBefore);
+        EXPECT_EQ(log.Count("internal", CLog::kError, "newparam != nullptr"), 1);
+        c.performEdit(ChangeSource::kSystem, tune, ParamValue::FromFloat(0.7f));
+        EXPECT_EQ(view.mUpdates.size(), 2u);
     });
     // The view and its controller are gone: every registration went with them.
     EXPECT_EQ(ListenerCount(c, cutoff), cutoffBefore);

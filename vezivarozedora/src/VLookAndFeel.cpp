@@ -116,8 +116,11 @@ bool VLookAndFeel::InitFromXML(const Node* section, XMLReadContext& context)
     const auto required = [&context](const Node* element, std::string_view name) {
         return xml_tools::SubstituteConstants(xml_tools::RequiredAttributeValue(element, name), context.mTextConstants);
     };
+    mKeepJuceComponentsLook = false;
     if (section != nullptr)
     {
+        if (const auto keep = xml_tools::OptionalAttribute(section, "juce-components"))
+            mKeepJuceComponentsLook = xml_tools::GetBoolAttribute(*keep, "lookandfeel", "juce-components");
         for (const Node* child = section->first_node(); child != nullptr; child = child->next_sibling())
         {
             if (child->type() != rapidxml::node_element)

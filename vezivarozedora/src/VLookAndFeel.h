@@ -51,6 +51,10 @@ public:
     // A geometry constant; 0 for a name that is not one.
     float GetConstant(const std::string& name) const;
     bool IsUsingJuceToggle() const { return mUseJuceToggle; }
+    // The section's "juce-components" attribute: the document asks that the JUCE components the
+    // GUI does not draw itself (menus, scroll bars, text fields, alert windows) keep JUCE's own
+    // look instead of this one. False for a document without the section or the attribute.
+    bool KeepsJuceComponentsLook() const { return mKeepJuceComponentsLook; }
     const juce::DrawableText& GetCloseButtonImage(int state) const { return mCloseImages[state]; }
 
     // JUCE.
@@ -98,6 +102,7 @@ public:
 
 private:
     bool mUseJuceToggle = true;
+    bool mKeepJuceComponentsLook = false;
     std::map<std::string, float> mConstants;
     juce::Font mPopupMenuFont;
     juce::Font mCurrentFont{kBaseFontHeight};

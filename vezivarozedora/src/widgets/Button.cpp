@@ -478,6 +478,14 @@ void Button::SetBorderColourOn(juce::Colour colour)
         ApplyBorderColour();
 }
 
+void Button::SetBorderColourOff(juce::Colour colour)
+{
+    mBorderColourOff = colour;
+    mCustomBorderColours = true;
+    if (!mState)
+        ApplyBorderColour();
+}
+
 void Button::SetBackgroundColourOn(juce::Colour colour)
 {
     mBackgroundColourOn = colour;
@@ -892,10 +900,7 @@ bool Button::RegisterSlots(const std::string& name)
         RegisterSlot<e_void_string>(name, [this, colour](const std::string& s) { SetBorderColourOn(colour(s)); repaint(); });
     else if (name == "SetBorderColorInactive")
         RegisterSlot<e_void_string>(name, [this, colour](const std::string& s) {
-            mBorderColourOff = colour(s);
-            mCustomBorderColours = true;
-            if (!mState)
-                ApplyBorderColour();
+            SetBorderColourOff(colour(s));
             repaint();
         });
     else if (name == "SetIconText")

@@ -72,6 +72,7 @@ public:
     void SetTextColourOff(juce::Colour colour);
     void SetTextColourHover(juce::Colour colour) { mTextColourHover = colour; }
     void SetBorderColourOn(juce::Colour colour);
+    void SetBorderColourOff(juce::Colour colour);
     void SetBackgroundColourOn(juce::Colour colour);
     void SetBackgroundColourOff(juce::Colour colour);
     void SetCustomTextColours(bool on) { mCustomTextColours = on; }

@@ -471,7 +471,7 @@ bool ZirovGuiParamController::SetNormalizedValue(float value, bool endOfGesture)
 {
     if (mParamManager == nullptr)
         return false;
-    CLog::GetInstance()->Log("gui", CLog::kDebug, "Gui change to ", value, " - update value for parameter ", GetName(),
+    CLog::GetInstance()->Log("gui", CLog::kInfo, "Gui change to ", value, " - update value for parameter ", GetName(),
                              " id:", mParamId);
     const bool done = mParamManager->performEdit(mSourceId, mParamId, ParamValue::FromFloat(value));
     if (endOfGesture)

@@ -471,10 +471,11 @@ void BaseController::ChangeRegisteredController(IParamListener* listener, uint32
 
 bool BaseController::ReplaceParamListener(IParamListener* listener, uint32_t oldParamId, uint32_t newParamId)
 {
-    if (FindParameter(oldParamId) == nullptr || FindParameter(newParamId) == nullptr)
-        return false;
+    // Moved as ChangeRegisteredController moves it: a new id without a parameter still takes the
+    // listener off the old one, and either missing parameter is reported.
+    const bool moved = FindParameter(oldParamId) != nullptr && FindParameter(newParamId) != nullptr;
     ChangeRegisteredController(listener, oldParamId, newParamId);
-    return true;
+    return moved;
 }
 
 int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
@@ -483,7 +484,8 @@ int32_t BaseController::SetParamName(uint32_t paramId, const std::string& name)
     if (param == nullptr || param->GetName() == name)
         return 0;
     param->SetName(name.empty() ? mDescriptors.GetDescriptor(paramId).mDisplayName : name);
-    if (mIsInitialized && componentHandler != nullptr)
+    // Internal ids (bit 31) name nothing the host shows.
+    if (mIsInitialized && static_cast<int32_t>(paramId) >= 0 && componentHandler != nullptr)
         return componentHandler->restartComponent(Vst::kParamTitlesChanged);
     return 0;
 }

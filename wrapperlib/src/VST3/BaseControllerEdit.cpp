@@ -278,11 +278,6 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
         MirrorValue(paramId, stored->GetFloat());
     if (value.IsFloat() && changed)
         FollowPlayingNote(paramId, value.GetFloat());
-    // A slot-0 control turned on the hardware while a part button is held switches its transfer
-    // to that part instead of only moving.
-    if (source == ChangeSource::kMidi && slotFound && slot == 0 && value.IsFloat() && GetParamMappingMgr() != nullptr &&
-        (GetParamMappingMgr()->IsPartButtonHeld(1) || GetParamMappingMgr()->IsPartButtonHeld(2)))
-        ToggleSlotTransferForHeldParts(paramId, value.GetFloat());
     // Linked parameters follow (a chain of links at most a few deep: a loop stops there).
     if (mParamLinks.Size() > 0 && gLinkDepth < kMaxLinkDepth)
     {
@@ -295,11 +290,23 @@ bool BaseController::performEdit(uint32_t source, uint32_t paramId, const ParamV
         --gLinkDepth;
     }
 
-    // The host's controller parameters also move the parts' own.
+    // The host's controller parameters also move the parts' own, except while a part button is
+    // held: a slot-0 control turned on the hardware then switches its transfer to that part (and
+    // says so on the display) instead of moving the parts.
     ParamMappingMgr* macros = GetParamMappingMgr();
     if (macros == nullptr || !macros->IsMappingInProgress())
-        for (uint32_t target : mSlotTransferMap.GetTargets(paramId))
-            performEdit(source, target, value);
+    {
+        if (macros != nullptr && (macros->IsPartButtonHeld(1) || macros->IsPartButtonHeld(2)))
+        {
+            if (source == ChangeSource::kMidi && slotFound && slot == 0 && value.IsFloat())
+                ToggleSlotTransferForHeldParts(paramId, value.GetFloat());
+        }
+        else
+        {
+            for (uint32_t target : mSlotTransferMap.GetTargets(paramId))
+                performEdit(source, target, value);
+        }
+    }
 
     if (source >= ChangeSource::kFirstListener &&
         static_cast<int32_t>(paramId) == mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIChannel))

@@ -9,6 +9,7 @@
 #include "platform/ModulePath.h"
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/dialogs/MessagePopup.h"
 #include "vezivarozedora/src/dialogs/SampleMissingPopup.h"
@@ -164,6 +165,11 @@ bool BaseController::LoadGuiDescription(bool keepImages)
     }
     images.SetReloadMode(false);
     images.ClearCache();
+    // The document may keep JUCE's own look for the JUCE components of the editor.
+    VeziVarozedOra::VLookAndFeel* look = VeziVarozedOra::VLookAndFeel::GetInstance();
+    juce::LookAndFeel* wanted = look->KeepsJuceComponentsLook() ? nullptr : look;
+    if ((wanted == nullptr) == (&juce::LookAndFeel::getDefaultLookAndFeel() == look))
+        juce::LookAndFeel::setDefaultLookAndFeel(wanted);
 
     if (mPlugView != nullptr)
     {

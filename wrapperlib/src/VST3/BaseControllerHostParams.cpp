@@ -68,8 +68,7 @@ tresult PLUGIN_API BaseController::setParamNormalized(Vst::ParamID id, Vst::Para
             CLog::GetInstance()->Log("parameters", CLog::kWarning, "Preset is loading : do not process host event.");
             return kResultFalse;
         }
-        // One line per automation point: only when asked for.
-        CLog::GetInstance()->Log("parameters", CLog::kDebug, "Controller::setParamNormalized(cc:", id, ") ", value);
+        CLog::GetInstance()->Log("parameters", CLog::kInfo, "Controller::setParamNormalized(cc:", id, ") ", value);
         // -1 is what a helper is reset to; it changes nothing. NaN is refused with the rest.
         if (value == -1.0)
             return kResultOk;
@@ -112,7 +111,7 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
         helper->setNormalized(value);
         MirrorValue(id, static_cast<float>(value));
     }
-    CLog::GetInstance()->Log("midi", CLog::kDebug, "BaseController::setParamNormalized[", __LINE__,
+    CLog::GetInstance()->Log("midi", CLog::kInfo, "BaseController::setParamNormalized[", __LINE__,
                              "] MidiAssignment Parameter: midi cc ", controller, " chan ", channel, " val ",
                              static_cast<float>(value));
 
@@ -157,7 +156,7 @@ tresult BaseController::HandleMidiHelperChange(uint32_t id, double value, int32_
     const VeziVarozedOra::MidiAssignment assignment = mMidiConfig.LookupAssignment(controller, channel, true);
     if (!assignment.IsAssigned())
     {
-        CLog::GetInstance()->Log("midi", CLog::kDebug, " Param midi ", id, " not assigned");
+        CLog::GetInstance()->Log("midi", CLog::kInfo, " Param midi ", id, " not assigned");
         return kResultOk;
     }
     const auto target = static_cast<uint32_t>(assignment.paramId);
@@ -226,7 +225,7 @@ tresult BaseController::HandleHostParamChange(uint32_t id, double value, int32_t
     {
         const int32_t controller = ref->key % VeziVarozedOra::MidiAssignmentConfig::kNbControllersPerChannel;
         const int32_t channel = ref->key / VeziVarozedOra::MidiAssignmentConfig::kNbControllersPerChannel;
-        CLog::GetInstance()->Log("midi", CLog::kDebug, "BaseController::setParamNormalized[", __LINE__,
+        CLog::GetInstance()->Log("midi", CLog::kInfo, "BaseController::setParamNormalized[", __LINE__,
                                  "] Unassigned param id ", id, " cc ", controller, " chan ", channel);
         performEdit(ChangeSource::kHost, firstHelper + static_cast<uint32_t>(ref->key), ParamValue::FromFloat(-1.0f));
     }

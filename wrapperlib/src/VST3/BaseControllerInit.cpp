@@ -27,6 +27,7 @@
 #include "wrapperlib/src/VST3/HostRunLoopDriver.h"
 #include "wrapperlib/src/VST3/InstrumentDataFolder.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
+#include "vezivarozedora/src/VLookAndFeel.h"
 #include "wrapperlib/src/Midi/HostMidiOutput.h"
 #include "wrapperlib/src/Midi/OutputHWDisplay.h"
 #include "wrapperlib/src/Midi/OutputMidiManager.h"
@@ -103,10 +104,10 @@ void BaseController::StartGuiLayer(BaseController* controller)
     }
     else
     {
-        // The shared look-and-feel comes with the drawing layer; until then JUCE's own stays the
-        // default. JUCE's desktop (and with it the display connection) is made by the first editor,
-        // so a host that never opens one never talks to the display.
         CLog::GetInstance()->Log("gui", CLog::kNotice, "JUCE INITIALIZE GUI");
+        // Every JUCE component the GUI does not draw itself (menus, scroll bars, text fields,
+        // alert windows) takes the instrument's look; components already on the desktop are told.
+        juce::LookAndFeel::setDefaultLookAndFeel(VeziVarozedOra::VLookAndFeel::GetInstance());
     }
     users.push_back(controller);
 }
@@ -127,6 +128,10 @@ void BaseController::StopGuiLayer(BaseController* controller)
         return;
     }
     CLog::GetInstance()->Log("gui", CLog::kNotice, "JUCE SHUTDOWN GUI ", users.size(), " instance");
+    // JUCE's own look is the default again before ours goes; a later start makes a new one.
+    if (&juce::LookAndFeel::getDefaultLookAndFeel() == VeziVarozedOra::VLookAndFeel::GetInstance())
+        juce::LookAndFeel::setDefaultLookAndFeel(nullptr);
+    CSingleton<VeziVarozedOra::VLookAndFeel>::DestroyInstance();
     VeziVarozedOra::GuiLayer::ReleaseSharedRegistries();
 }
 

@@ -362,6 +362,9 @@ void BaseController::OnPresetLoadedInSlot(uint32_t slot)
         CLog::GetInstance()->Log("preset", CLog::kWarning, "The preset Browser Controller hasn't been created yet");
     if (manager->GetSelectedPart() != 0)
     {
+        // A browse step still waiting to load would replace the preset just loaded.
+        if (browser != nullptr)
+            browser->stopTimer(VeziVarozedOra::PresetBrowser::PresetBrowserController::kBrowseTimer);
         // Show a part that holds an instrument.
         const auto& parts = manager->GetCurrentPreset().mSlotIds;
         const bool first = parts.at(0).mInstrumentId != 0;

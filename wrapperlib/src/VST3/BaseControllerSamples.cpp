@@ -43,16 +43,21 @@ bool BaseController::GetSampleExportInfo(uint32_t instrumentId, SampleExportInfo
             return true;
         }
     }
+    // The instrument's actions file by the same name a part loads it under.
     namespace InstrumentTable = VeziVarozedOra::Preset::InstrumentTable;
-    const std::string name = std::string(InstrumentTable::GetInstrumentDisplayName(instrumentId)) + "_actions.xml";
+    const std::string instrument = InstrumentTable::GetInstrumentNameById(instrumentId);
+    if (instrument.empty())
+        return false;
+    const std::string name = instrument + "_actions.xml";
     std::string folder;
     if (!Resources::GetInstance()->FindFile(name, folder))
         return false;
+    const std::string path = folder + name;
     try
     {
         xml_tools::Document document;
         std::string buffer;
-        xml_tools::Node* root = xml_tools::GetRootNode(folder + name, document, buffer);
+        xml_tools::Node* root = xml_tools::GetRootNode(path, document, buffer);
         xml_tools::Node* element = root != nullptr ? root->first_node("samplesmanager") : nullptr;
         if (element == nullptr)
             return false;
@@ -61,9 +66,13 @@ bool BaseController::GetSampleExportInfo(uint32_t instrumentId, SampleExportInfo
     }
     catch (const std::exception& error)
     {
-        VELMORA_LOG("internal", CLog::kError, "No sample export for ", folder + name, ": ", error.what());
-        return false;
+        VELMORA_LOG("description", CLog::kError, "[XML] Error on parse file ", path, " : ", error.what());
     }
+    catch (...)
+    {
+        VELMORA_LOG("description", CLog::kError, "[XML] Error on parse file ", path);
+    }
+    return false;
 }
 
 void BaseController::CollectSamplesForExport(VeziVarozedOra::PresetData& preset,

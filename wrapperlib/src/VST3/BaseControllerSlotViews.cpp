@@ -197,8 +197,17 @@ bool BaseController::LendSlotToolbars(uint32_t slot, ZirovUIBuilder& builder)
                 if (auto* close =
                         dynamic_cast<VeziVarozedOra::Button*>(main.GetComponent(SlotName("Close Instrument View ", slot, ""))))
                 {
-                    close->SetBackgroundColour(juce::Colour(NamedColour(builder, "BROWSER_SPEC_COLOR_1")));
-                    close->setVisible(content.getAlpha() != 0);
+                    // Fill and frame in the slot's first colour, the label in its second; a
+                    // second colour the document leaves out (transparent) keeps the button's own
+                    // label colours, and the button stays where the musician can close the view.
+                    const juce::Colour frame(NamedColour(builder, "BROWSER_SPEC_COLOR_1"));
+                    close->SetBackgroundColourOn(frame);
+                    close->SetBackgroundColourOff(frame);
+                    close->SetBorderColourOn(frame);
+                    close->SetBorderColourOff(frame);
+                    close->SetTextColourOn(content);
+                    close->SetTextColourOff(content);
+                    close->SetCustomTextColours(content.getAlpha() != 0);
                     close->repaint();
                 }
             }

@@ -12,6 +12,7 @@
 #include "basictools/pathutils.h"
 #include "pluginterfaces/base/ibstream.h"
 #include "wrapperlib/src/Controller/HostDetection.h"
+#include "wrapperlib/src/Midi/OutputMidiManager.h"
 #include "wrapperlib/src/Preset/PresetManager.h"
 #include "wrapperlib/src/VST3/PostMessageToMessageQueue.h"
 #include "wrapperlib/src/VelmoraProcessor/PlugInsManager.h"
@@ -224,6 +225,8 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
         }
         VeziVarozedOra::MessageThread::ScopedAccess access;
         const int32_t n = ++mSetStateCount;
+        // Every call is copied, also the half of a pair that the wrapper's doubling makes us drop.
+        KeepDebugCopyOfStream("debug_setStateControllerIBStream" + std::to_string(n) + ".bin", *state);
         // The wrapper sends every state twice: the second of each pair is the one to use.
         if (IsHostedThroughAax() && n % 2 == 1)
         {
@@ -231,7 +234,6 @@ tresult PLUGIN_API BaseController::setState(IBStream* state)
                                      "[PROTOOLS] Do not process this state (aax send states in double)");
             return kResultOk;
         }
-        KeepDebugCopyOfStream("debug_setStateControllerIBStream", *state);
         PresetData read;
         const tresult result = readState(state, read);
         if (result == kInvalidArgument)
@@ -339,7 +341,10 @@ void BaseController::ResetMidiControllerForState()
             name.assign(bytes, strnlen(bytes, static_cast<std::size_t>(value->GetSize())));
         }
     }
-    // The configuration itself went to the output manager while the state's values were applied.
+    // The state was restored without telling its listeners: the hardware controller it was made
+    // with is selected here. The standalone application keeps the one it has opened.
+    if (mOutputMidiManager && !name.empty() && name != mOutputMidiManager->GetCurrentName())
+        mOutputMidiManager->SelectControllerByName(name);
     CLog::GetInstance()->Log(kChannel, CLog::kNotice, "Reset the midi controller config to ", name,
                              " for state except for standalone");
     const int32_t listId = mReservedIds.GetInternal(ReservedIdTables::Internal::kMIDIController);
@@ -393,10 +398,6 @@ bool BaseController::setStateFromPresetData(PresetData& record, bool setModified
     } applying(mApplyingState);
     KeepEditorPage(record);
     const bool result = mPresetManager->Load(record, 0);
-    // Restored without notifying its listeners: the hardware controller it names is selected here.
-    const int32_t controllerName = mReservedIds.GetInternal(ReservedIdTables::Internal::kMidiControllerName);
-    if (ParamInterface* param = controllerName == -1 ? nullptr : GetParamInterface(static_cast<uint32_t>(controllerName)))
-        HandleMidiOutputParamChange(static_cast<uint32_t>(controllerName), param->GetValue(), ChangeSource::kHostState);
     ShowHardwareDisplayText("Preset:\n" + record.mId.mName);
     const auto modified = record.mStringValues.find(kStateModifiedKey);
     if (setModified && mIsInitialized && modified != record.mStringValues.end() && modified->second == "1")

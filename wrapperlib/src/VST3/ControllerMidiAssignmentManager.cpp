@@ -55,6 +55,11 @@ std::string ControllerMidiAssignmentManager::GetParamName(int32_t paramId) const
     return mController.GetParamDescriptor(static_cast<uint32_t>(paramId)).mName;
 }
 
+bool ControllerMidiAssignmentManager::AcceptsMidiLearnController(int32_t controller, int32_t channel)
+{
+    return mController.AcceptsMidiLearnFor(controller, channel);
+}
+
 bool ControllerMidiAssignmentManager::SetMIDICCAssigned(int32_t paramId, int32_t controller, int32_t channel,
                                                         bool keepUnmodified, bool notifyHost)
 {

@@ -26,6 +26,8 @@ public:
     int32_t GetMidiLearnParamId() const override;
     int32_t GetAssignmentChangedParamId() const override;
     std::string GetParamName(int32_t paramId) const override;
+    // Asks the plug-in object, whose products may keep controllers out of MIDI learn.
+    bool AcceptsMidiLearnController(int32_t controller, int32_t channel) override;
 
     // The configuration's change, then the record of it in "ParamIdMidiAssignmentChanged" and,
     // with notifyHost, the host asked to read the controller mapping again.
