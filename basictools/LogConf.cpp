@@ -1,5 +1,6 @@
 #include "basictools/LogConf.h"
 
+#include "basictools/StringSplit.h"
 #include "basictools/TextNumbers.h"
 
 #include <cstdlib>
@@ -11,28 +12,6 @@ namespace
 {
 constexpr const char* kLevelNames[] = {"debug", "info", "notice", "warning", "error", "except", "assert"};
 constexpr int kErrorLevel = 4;
-
-bool IsBlank(char c)
-{
-    return c == ' ' || c == '\t';
-}
-
-std::vector<std::string> SplitWords(const std::string& line)
-{
-    std::vector<std::string> words;
-    std::size_t i = 0;
-    while (i < line.size())
-    {
-        while (i < line.size() && IsBlank(line[i]))
-            ++i;
-        const std::size_t start = i;
-        while (i < line.size() && !IsBlank(line[i]))
-            ++i;
-        if (i > start)
-            words.push_back(line.substr(start, i - start));
-    }
-    return words;
-}
 
 bool StartsWith(const std::string& text, const char* prefix)
 {
@@ -89,14 +68,15 @@ LogConf ReadLogConf(const std::string& path)
         // however long: only a line this reader would have used is worth a warning.
         if (line.find_first_not_of(" \t") == std::string::npos || StartsWith(line, "//") || StartsWith(line, "#"))
             continue;
+        const std::vector<std::string> words =
+            Velmora::StringSplit::SplitAtAny(line, " \t", Velmora::StringSplit::kSkipEmpty);
         if (tooLong)
         {
-            if (!StartsWith(SplitWords(line).front(), "PERF_"))
+            if (!StartsWith(words.front(), "PERF_"))
                 WarnNotWellFormed(line + "...");
             continue;
         }
 
-        const std::vector<std::string> words = SplitWords(line);
         if (words.size() != 2)
         {
             if (!StartsWith(words.front(), "PERF_"))

@@ -3,13 +3,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <system_error>
-
-#include <fcntl.h>
-#include <unistd.h>
+#include <sstream>
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
@@ -64,16 +60,6 @@ void RequirePresent(const Attribute* attribute, const std::string& nodeName)
 {
     if (!attribute)
         XML_TOOLS_FAIL("Attribute empty for node " + nodeName);
-}
-
-// Flushes the written file to the disk before it replaces the old one.
-bool SyncFile(const std::string& path)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    return ::close(fd) == 0 && synced;
 }
 
 // Position of the first element start tag nested deeper than limit, or npos. The scan walks
@@ -277,51 +263,36 @@ Node* CreateDeclaration(Document& doc)
     return declaration;
 }
 
+bool SaveFileChecked(const std::string& path, const Document& doc, std::string& error)
+{
+    std::ostringstream text;
+    PrintNode(PrintOutput(text), &doc, 0);
+    const std::string bytes = text.str();
+    return Velmora::SafeFile::Write(path, bytes, error, [&bytes](const std::string& temporary, std::string& why) {
+        std::ifstream file(temporary, std::ios::binary);
+        const std::string back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        if (back == bytes)
+            return true;
+        why = "the written file does not read back as written";
+        return false;
+    });
+}
+
 bool SaveFile(const std::string& path, const Document* doc)
 {
     if (!doc)
         return false;
-    const std::string temporary = Velmora::SafeFile::TemporaryPathBeside(path);
     std::string failure;
+    try
     {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!file.is_open())
-        {
-            VELMORA_LOG(kLogChannel, CLog::kError, "Could not save XML file ", path, ": cannot create ", temporary);
-            return false;
-        }
-        try
-        {
-            PrintNode(PrintOutput(file), doc, 0);
-            file.flush();
-        }
-        catch (const std::exception& printError)
-        {
-            failure = printError.what();
-        }
-        file.close();
-        if (failure.empty() && file.fail())
-            failure = "write failed";
-    }
-    std::error_code error;
-    if (failure.empty())
-    {
-        // A replaced file keeps its permissions.
-        const auto previous = std::filesystem::status(path, error);
-        if (!error && std::filesystem::exists(previous))
-            std::filesystem::permissions(temporary, previous.permissions(), error);
-        if (!SyncFile(temporary))
-            failure = "write failed";
-    }
-    if (failure.empty())
-    {
-        std::filesystem::rename(temporary, path, error);
-        if (!error)
+        if (SaveFileChecked(path, *doc, failure))
             return true;
-        failure = error.message();
+    }
+    catch (const std::exception& printError)
+    {
+        failure = printError.what();
     }
     VELMORA_LOG(kLogChannel, CLog::kError, "Could not save XML file ", path, ": ", failure);
-    std::filesystem::remove(temporary, error);
     return false;
 }
 

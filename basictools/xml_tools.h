@@ -40,9 +40,15 @@ Node* CreateDocument(Document* doc);
 // The declaration a save writes (version 1.0, utf-8), allocated in doc and not yet placed in it.
 Node* CreateDeclaration(Document& doc);
 
-// Prints the document into a temporary file beside path and renames it over path. Any failure
-// (no document, file not writable, invalid UTF-8 in a value) returns false and leaves an
-// existing file untouched.
+// Prints the document and writes it safely (SafeFile::Write): the temporary file beside path
+// must read back exactly as printed before it is renamed over path. False, with the reason in
+// error, when it could not be written or read back; an existing file then stays as it was. A
+// value that is no valid UTF-8 throws utf8::exception before anything is written.
+bool SaveFileChecked(const std::string& path, const Document& doc, std::string& error);
+
+// SaveFileChecked that logs "Could not save XML file <path>: <reason>" on "common" instead of
+// throwing. Any failure (no document, file not writable, invalid UTF-8 in a value) returns
+// false and leaves an existing file untouched.
 bool SaveFile(const std::string& path, const Document* doc);
 
 // Name and value are copied into the document's pool, so the arguments may be temporaries.

@@ -88,3 +88,17 @@ TEST_F(XmlLog, FailedSaveSaysWhy)
     EXPECT_FALSE(xml_tools::SaveFile(path, doc.get()));
     ExpectOneLine("common", "error", "Could not save XML file " + path + ": Invalid UTF-8\n");
 }
+
+// A file that cannot be written says which temporary file could not be made, and why.
+TEST_F(XmlLog, UnwritableSaveNamesTheTemporaryFile)
+{
+    auto doc = SolvaneTest::NewDocument();
+    xml_tools::CreateDocument(doc.get());
+    const std::string path = (mTemp / "missing" / "out.xml").string();
+    EXPECT_FALSE(xml_tools::SaveFile(path, doc.get()));
+    ExpectOneLine("common", "error", ": No such file or directory\n");
+    const std::string start = "Could not save XML file " + path + ": cannot create " +
+                              (mTemp / "missing" / ".out.xml.tmp-").string();
+    ASSERT_EQ(mLines.Lines().size(), 1u);
+    EXPECT_NE(mLines.Lines()[0].find(start), std::string::npos) << mLines.Lines()[0];
+}

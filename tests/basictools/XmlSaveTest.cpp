@@ -117,16 +117,29 @@ TEST(XmlSave, FailureReturnsFalseAndKeepsThePreviousFile)
 
     EXPECT_FALSE(xml_tools::SaveFile(target.string(), bad.get()));
     EXPECT_FALSE(xml_tools::SaveFile(target.string(), nullptr));
+    // The checked save throws instead, before anything is written.
+    std::string error;
+    EXPECT_ANY_THROW(xml_tools::SaveFileChecked(target.string(), *bad, error));
     EXPECT_EQ(ReadBytes(target), previous);
     EXPECT_EQ(FilesIn(dir.Path()), 1u) << "a temporary file was left behind";
 
     auto good = NewDocument();
     xml_tools::CreateDocument(good.get());
-    EXPECT_FALSE(xml_tools::SaveFile((dir / "missing-folder" / "prefs.xml").string(), good.get()));
+    const std::string missing = (dir / "missing-folder" / "prefs.xml").string();
+    EXPECT_FALSE(xml_tools::SaveFile(missing, good.get()));
+    EXPECT_FALSE(xml_tools::SaveFileChecked(missing, *good, error));
+    EXPECT_EQ(error.rfind("cannot create " + (dir / "missing-folder" / ".prefs.xml.tmp-").string(), 0), 0u) << error;
     // A folder in the way cannot be replaced by the file.
     std::filesystem::create_directory(dir / "folder.xml");
     EXPECT_FALSE(xml_tools::SaveFile((dir / "folder.xml").string(), good.get()));
+    EXPECT_FALSE(xml_tools::SaveFileChecked((dir / "folder.xml").string(), *good, error));
+    EXPECT_EQ(error.rfind("cannot replace " + (dir / "folder.xml").string(), 0), 0u) << error;
     EXPECT_TRUE(std::filesystem::is_directory(dir / "folder.xml"));
+    EXPECT_EQ(FilesIn(dir.Path()), 2u) << "a temporary file was left behind";
+
+    error.clear();
+    ASSERT_TRUE(xml_tools::SaveFileChecked(target.string(), *good, error)) << error;
+    EXPECT_EQ(ReadBytes(target), Print(good.get()));
     EXPECT_EQ(FilesIn(dir.Path()), 2u) << "a temporary file was left behind";
 }
 

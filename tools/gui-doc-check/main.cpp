@@ -41,6 +41,7 @@
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
 #include "basictools/Resources.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
@@ -192,17 +193,13 @@ bool ParseId(const std::string& text, int32_t& id)
 // "0.5,-1,2e3" -> its finite numbers; false for an empty list or anything else.
 bool ParseNumbers(const std::string& text, std::vector<double>& numbers)
 {
-    std::size_t from = 0;
-    while (from <= text.size())
+    for (const std::string& item : StringSplit::Split(text, ','))
     {
-        const std::size_t comma = std::min(text.find(',', from), text.size());
-        const std::string item = text.substr(from, comma - from);
         char* end = nullptr;
         const double value = std::strtod(item.c_str(), &end);
         if (item.empty() || end != item.c_str() + item.size() || !std::isfinite(value))
             return false;
         numbers.push_back(value);
-        from = comma + 1;
     }
     return !numbers.empty();
 }

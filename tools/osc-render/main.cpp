@@ -13,6 +13,7 @@
 #include "ToolText.h"
 #include "WavWriter.h"
 
+#include "basictools/StringSplit.h"
 #include "engine/src/core/CBlockPool.h"
 #include "engine/src/core/CSampleRate.h"
 #include "engine/src/core/EngineConstants.h"
@@ -110,11 +111,8 @@ std::string FormatRange(double low, double high)
 bool ParseMix(const std::string& list, Options& o)
 {
     o.mMixSquare = o.mMixSaw = o.mMixTriangle = 0;
-    size_t start = 0;
-    while (start <= list.size())
+    for (const std::string& item : Velmora::StringSplit::Split(list, ','))
     {
-        const size_t comma = list.find(',', start);
-        const std::string item = list.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         if (item == "square")
             o.mMixSquare = 1;
         else if (item == "saw")
@@ -123,9 +121,6 @@ bool ParseMix(const std::string& list, Options& o)
             o.mMixTriangle = 1;
         else
             return false;
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     return true;
 }

@@ -13,6 +13,7 @@
 #include "ToolPresetManager.h"
 #include "basictools/CLog.h"
 #include "basictools/LogCollector.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/Catalogue/EditorCatalogue.h"
 #include "vezivarozedora/src/DeclarativeUI/EditorRootStandIn.h"
@@ -36,7 +37,6 @@
 #include <iostream>
 #include <map>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <system_error>
 #include <unistd.h>
@@ -55,16 +55,6 @@ int Usage()
                  "exit 1 when a tutorial file was dropped, or with --names when a step names a\n"
                  "component, signal destination, slot or parameter the built document lacks.\n";
     return 2;
-}
-
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    std::istringstream stream(text);
-    for (std::string piece; std::getline(stream, piece, separator);)
-        if (!piece.empty())
-            pieces.push_back(piece);
-    return pieces;
 }
 
 // The parameter names of a file's "set" elements, directly or in nested "params" groups, as
@@ -111,7 +101,7 @@ int CheckNames(std::ostream& out, const std::vector<Tutorial>& tutorials, Declar
         {
             const TutoScreen& screen = tutorial.mScreens[i];
             const std::string where = " (" + tutorial.mName + " step " + std::to_string(i + 1) + ")";
-            for (const std::string& name : Split(screen.mComponents, ';'))
+            for (const std::string& name : StringSplit::Split(screen.mComponents, ';', StringSplit::kSkipEmpty))
                 if (builder.GetComponent(name) == nullptr)
                 {
                     out << "missing component \"" << name << "\"" << where << "\n";

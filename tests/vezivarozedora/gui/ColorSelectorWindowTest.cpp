@@ -11,10 +11,12 @@
 
 #include <X11/keysym.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 using namespace Velmora::VeziVarozedOra;
 using SolvaneTest::XTestPointer;
@@ -27,6 +29,14 @@ std::string ReadFile(const std::filesystem::path& path)
     std::ostringstream text;
     text << in.rdbuf();
     return text.str();
+}
+
+std::vector<std::string> NamesIn(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    return names;
 }
 
 class ColorSelectorWindow : public ::testing::Test
@@ -122,19 +132,45 @@ TEST_F(ColorSelectorWindow, EachChangeWritesTheListAndSignals)
     mTool->SetEntries({{0xFF000000u, "Back"}, {0xFF111111u, "Text"}}, 1);
     Pick(juce::Colour(0xFF123456u));
     EXPECT_EQ(ReadFile(mFile), "Back : ff000000\nText : ff123456\n");
-    EXPECT_FALSE(std::filesystem::exists(mFile.string() + ".tmp"));
+    // No temporary file is left beside the list.
+    EXPECT_EQ(NamesIn(mFile.parent_path()), std::vector<std::string>{"color.txt"});
 }
 
-// When the temporary file cannot be made, the earlier list stays as it was.
+// When the temporary file cannot be made, the earlier list stays as it was. The desktop lies so
+// deep that the list's own path still fits the system's path limit and its temporary's does not.
 TEST_F(ColorSelectorWindow, AnUnwritableDesktopKeepsTheOldList)
 {
+    constexpr std::size_t kPathMax = PATH_MAX; // counting the terminating NUL
+    const std::string tail = "/Desktop/color.txt";
+    const std::size_t homeLength = kPathMax - 2 - tail.size();
+    std::filesystem::path home = mTemp.Path() / "deep";
+    while (home.string().size() + 201 < homeLength - 1)
+        home /= std::string(200, 'd');
+    home /= std::string(homeLength - home.string().size() - 1, 'h');
+    const std::filesystem::path file = home.string() + tail;
+    ASSERT_EQ(file.string().size(), kPathMax - 2);
+    std::filesystem::create_directories(file.parent_path());
     {
-        std::ofstream(mFile) << "Old : ff\n";
+        std::ofstream(file) << "Old : ff\n";
     }
+    ASSERT_EQ(ReadFile(file), "Old : ff\n");
+    SolvaneTest::ScopedEnv deepHome("HOME", home.string());
+
+    Pick(juce::Colour(0xFF0000FFu));
+    EXPECT_EQ(ReadFile(file), "Old : ff\n");
+    EXPECT_EQ(NamesIn(file.parent_path()), std::vector<std::string>{"color.txt"});
+    EXPECT_EQ(mTool->GetEntries()[0].mColour, 0xFF0000FFu);
+}
+
+// The temporary file is a hidden one of its own: a "color.txt.tmp" on the desktop (the user's, or
+// what an older version left) neither blocks the list nor is touched.
+TEST_F(ColorSelectorWindow, AFileNamedLikeAnOldTemporaryStaysAndBlocksNothing)
+{
     std::filesystem::create_directory(mFile.string() + ".tmp");
     Pick(juce::Colour(0xFF0000FFu));
-    EXPECT_EQ(ReadFile(mFile), "Old : ff\n");
-    EXPECT_EQ(mTool->GetEntries()[0].mColour, 0xFF0000FFu);
+    EXPECT_EQ(ReadFile(mFile), "MyColor : ff0000ff\n");
+    EXPECT_TRUE(std::filesystem::is_directory(mFile.string() + ".tmp"));
+    EXPECT_EQ(NamesIn(mFile.parent_path()).size(), 2u);
 }
 
 TEST_F(ColorSelectorWindow, BackspaceAndSpaceStepThroughTheListWrapping)

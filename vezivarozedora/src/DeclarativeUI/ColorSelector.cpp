@@ -1,11 +1,9 @@
 #include "vezivarozedora/src/DeclarativeUI/ColorSelector.h"
 
 #include "basictools/CLog.h"
+#include "basictools/SafeFile.h"
 #include "platform/KnownFolders.h"
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <utility>
 
 namespace Velmora::VeziVarozedOra
@@ -138,35 +136,12 @@ std::string ColorSelector::ColourFilePath()
 
 void ColorSelector::WriteColourFile() const
 {
-    namespace fs = std::filesystem;
-    const fs::path file = ColourFilePath();
-    const fs::path temporary = file.string() + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out)
-        {
-            CLog::GetInstance()->Log("gui", CLog::kWarning, "Can't write the colour list ", temporary.string());
-            return;
-        }
-        for (const Entry& entry : mEntries)
-            out << FormatLine(entry);
-        out.flush();
-        if (!out)
-        {
-            out.close();
-            CLog::GetInstance()->Log("gui", CLog::kWarning, "Can't write the colour list ", temporary.string());
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            return;
-        }
-    }
-    std::error_code error;
-    fs::rename(temporary, file, error);
-    if (error)
-    {
-        CLog::GetInstance()->Log("gui", CLog::kWarning, "Can't write the colour list ", file.string(), ": ",
-                                 error.message());
-        fs::remove(temporary, error);
-    }
+    std::string text;
+    for (const Entry& entry : mEntries)
+        text += FormatLine(entry);
+    const std::string file = ColourFilePath();
+    std::string error;
+    if (!SafeFile::Write(file, text, error))
+        CLog::GetInstance()->Log("gui", CLog::kWarning, "Can't write the colour list ", file, ": ", error);
 }
 }

@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/IViewControlled.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
@@ -191,18 +192,12 @@ const std::string& GetConstStringAlias(const XMLReadContext& context, const std:
 std::vector<int> ReadIntList(const std::string& text)
 {
     std::vector<int> values;
-    std::size_t start = 0;
-    while (start < text.size())
+    for (const std::string& piece : StringSplit::Split(text, ',', StringSplit::kDropLastEmpty))
     {
-        const std::size_t comma = text.find(',', start);
-        const std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
         errno = 0;
         const long value = std::strtol(piece.c_str(), nullptr, 10);
         values.push_back(errno == ERANGE || value > INT_MAX || value < INT_MIN ? (value < 0 ? INT_MIN : INT_MAX)
                                                                                 : static_cast<int>(value));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
     }
     return values;
 }

@@ -3,18 +3,14 @@
 #include "basictools/pathutils.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
-#include "basictools/SafeFile.h"
-#include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 
 #include <algorithm>
 #include <cmath>
 #include <exception>
 #include <filesystem>
-#include <fstream>
 #include <iterator>
 #include <limits>
-#include <sstream>
 
 #include <utf8.h>
 
@@ -44,22 +40,38 @@ std::string ValidUtf8(const std::string& text)
     return valid;
 }
 
-// Prints the document into a temporary file beside path, reads it back and compares it, and only
-// then renames it over path, so a failed save leaves the previous file whole. A value that is no
-// valid UTF-8 throws before anything is written.
-bool SaveDocumentChecked(const std::string& path, const xml_tools::Document& doc, std::string& error)
+// Builds a configuration document with fill and saves it over path; any failure, thrown or not,
+// keeps the previous file and is logged in the name of operation, the caller.
+template <typename Fill>
+bool SaveConfigFile(const std::string& path, const char* operation, const Fill& fill)
 {
-    std::ostringstream text;
-    xml_tools::PrintNode(xml_tools::PrintOutput(text), &doc, 0);
-    const std::string bytes = text.str();
-    return SafeFile::Write(path, bytes, error, [&bytes](const std::string& temporary, std::string& why) {
-        std::ifstream file(temporary, std::ios::binary);
-        const std::string back((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-        if (back == bytes)
-            return true;
-        why = "the written file does not read back as written";
+    const auto log = [operation](const char* channel, int level, const auto&... pieces) {
+        CLog::GetInstance()->LogWithSource(channel, level, __FILE__, __LINE__, operation, pieces...);
+    };
+    try
+    {
+        auto doc = std::make_unique<xml_tools::Document>();
+        xml_tools::Node* root = xml_tools::CreateDocument(doc.get());
+        if (!root)
+        {
+            log(kLogChannel, CLog::kError, " Error on opening XML document.");
+            return false;
+        }
+        fill(*doc, root);
+        std::string error;
+        if (!xml_tools::SaveFileChecked(path, *doc, error))
+        {
+            log(kLogChannel, CLog::kError, " Failed to save midi config pref on file ", path);
+            log(kLogChannel, CLog::kWarning, "MIDI configuration file not replaced: ", error);
+            return false;
+        }
+        return true;
+    }
+    catch (const std::exception& error)
+    {
+        log(kFileErrorChannel, CLog::kError, "[XML] Error on write midi config file ", path, ExceptionSuffix(error));
         return false;
-    });
+    }
 }
 
 // The root node of a configuration file, or null when the file cannot be read or parsed or has no
@@ -737,70 +749,24 @@ bool MidiConfigManager::LoadMIDIConfigs(const std::string& path, bool toControll
 
 bool MidiConfigManager::SaveMIDIConfigs(const std::string& path)
 {
-    try
-    {
+    return SaveConfigFile(path, __PRETTY_FUNCTION__, [this](xml_tools::Document& doc, xml_tools::Node* root) {
         if (mCurrentConfigName != kDefaultConfigName && mCurrentConfigName != kEmptyConfigName &&
             mEditedConfig.IsModified())
             CommitEditedConfig();
-
-        auto doc = std::make_unique<xml_tools::Document>();
-        xml_tools::Node* root = xml_tools::CreateDocument(doc.get());
-        if (!root)
-        {
-            VELMORA_LOG(kLogChannel, CLog::kError, " Error on opening XML document.");
-            return false;
-        }
-        xml_tools::Node* defaultNode = xml_tools::AppendNode(*doc, Names::kDefaultConfig, root);
-        xml_tools::AppendAttribute(*doc, defaultNode, Names::kName, ValidUtf8(mCurrentConfigName));
+        xml_tools::Node* defaultNode = xml_tools::AppendNode(doc, Names::kDefaultConfig, root);
+        xml_tools::AppendAttribute(doc, defaultNode, Names::kName, ValidUtf8(mCurrentConfigName));
         for (const MidiConfig& config : mUserConfigs)
-            WriteMidiConfigNode(*doc, root, config);
-
-        std::string error;
-        if (!SaveDocumentChecked(path, *doc, error))
-        {
-            VELMORA_LOG(kLogChannel, CLog::kError, " Failed to save midi config pref on file ", path);
-            VELMORA_LOG(kLogChannel, CLog::kWarning, "MIDI configuration file not replaced: ", error);
-            return false;
-        }
-        return true;
-    }
-    catch (const std::exception& error)
-    {
-        VELMORA_LOG(kFileErrorChannel, CLog::kError, "[XML] Error on write midi config file ", path,
-                    ExceptionSuffix(error));
-        return false;
-    }
+            WriteMidiConfigNode(doc, root, config);
+    });
 }
 
 bool MidiConfigManager::ExportCurrentMIDIConfigOnFile(const std::string& path, const std::string& name)
 {
-    try
-    {
-        auto doc = std::make_unique<xml_tools::Document>();
-        xml_tools::Node* root = xml_tools::CreateDocument(doc.get());
-        if (!root)
-        {
-            VELMORA_LOG(kLogChannel, CLog::kError, " Error on opening XML document.");
-            return false;
-        }
+    return SaveConfigFile(path, __PRETTY_FUNCTION__, [this, &name](xml_tools::Document& doc, xml_tools::Node* root) {
         MidiConfig copy = mEditedConfig;
         copy.SetName(name);
-        WriteMidiConfigNode(*doc, root, copy);
-        std::string error;
-        if (!SaveDocumentChecked(path, *doc, error))
-        {
-            VELMORA_LOG(kLogChannel, CLog::kError, " Failed to save midi config pref on file ", path);
-            VELMORA_LOG(kLogChannel, CLog::kWarning, "MIDI configuration file not replaced: ", error);
-            return false;
-        }
-        return true;
-    }
-    catch (const std::exception& error)
-    {
-        VELMORA_LOG(kFileErrorChannel, CLog::kError, "[XML] Error on write midi config file ", path,
-                    ExceptionSuffix(error));
-        return false;
-    }
+        WriteMidiConfigNode(doc, root, copy);
+    });
 }
 
 bool MidiConfigManager::ImportMIDIConfigFromFile(const std::string& path)

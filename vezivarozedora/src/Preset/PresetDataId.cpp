@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/Preset/PresetDataId.h"
 
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/Preset/PresetTypes.h"
@@ -41,23 +42,6 @@ const char* const kTypeKey = "Type";
 const char* const kCharacteristicsKey = "Characteristics";
 const char* const kSampleDurationKey = "SampleDuration";
 
-// The maximal runs of characters other than the separator.
-std::vector<std::string> Split(std::string_view text, char separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start < text.size())
-    {
-        std::size_t end = text.find(separator, start);
-        if (end == std::string_view::npos)
-            end = text.size();
-        if (end > start)
-            pieces.emplace_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 // At most the first 100, sorted, without duplicates: the form the metadata text reads back
 // as, so that a record written and read again compares equal. The text splits at "|" and
 // has no empty tags, so a tag holding "|" becomes its pieces and an empty tag goes.
@@ -68,7 +52,7 @@ void NormalizeTags(std::vector<std::string>& tags)
     {
         std::vector<std::string> pieces;
         for (const std::string& tag : tags)
-            for (std::string& piece : Split(tag, '|'))
+            for (std::string& piece : StringSplit::Split(tag, '|', StringSplit::kSkipEmpty))
                 pieces.push_back(std::move(piece));
         tags = std::move(pieces);
     }
@@ -102,12 +86,13 @@ std::string JoinCharacteristics(const TextListMap& characteristics)
 TextListMap ParseCharacteristics(const std::string& text)
 {
     TextListMap characteristics;
-    for (const std::string& entry : Split(text, ';'))
+    for (const std::string& entry : StringSplit::Split(text, ';', StringSplit::kSkipEmpty))
     {
-        const std::vector<std::string> pieces = Split(entry, ',');
+        const std::vector<std::string> pieces = StringSplit::Split(entry, ',', StringSplit::kSkipEmpty);
         if (pieces.empty())
             continue;
-        characteristics[pieces[0]] = pieces.size() > 1 ? Split(pieces[1], '|') : std::vector<std::string>();
+        characteristics[pieces[0]] =
+            pieces.size() > 1 ? StringSplit::Split(pieces[1], '|', StringSplit::kSkipEmpty) : std::vector<std::string>();
     }
     return characteristics;
 }
@@ -373,7 +358,7 @@ void PresetDataId::RebuildFromMetadata()
     mTags.clear();
     if (const std::string* text = Find(map, kTagsKey))
     {
-        mTags = Split(*text, '|');
+        mTags = StringSplit::Split(*text, '|', StringSplit::kSkipEmpty);
         NormalizeTags(mTags);
     }
     const std::string* text = Find(map, kPlaylistPresetKey);

@@ -3,6 +3,7 @@
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
 #include "vezivarozedora/src/PresetBrowser/CopyDirectory.h"
@@ -67,16 +68,7 @@ bool IsPlainComponent(const std::string& name)
 
 bool PlaylistController::IsCopyLayoutPath(const std::string& relative)
 {
-    std::vector<std::string> parts;
-    size_t start = 0;
-    while (true)
-    {
-        const size_t slash = relative.find('/', start);
-        parts.push_back(relative.substr(start, slash == std::string::npos ? std::string::npos : slash - start));
-        if (slash == std::string::npos)
-            break;
-        start = slash + 1;
-    }
+    const std::vector<std::string> parts = StringSplit::Split(relative, '/');
     return parts.size() == 4 && IsHexName(parts[0]) && (parts[1] == "User" || parts[1] == "Factory") &&
            IsPlainComponent(parts[2]) && IsPlainComponent(parts[3]);
 }

@@ -3,15 +3,12 @@
 #include "vezivarozedora/src/PresetBrowser/ProjectManager.h"
 
 #include "basictools/CLog.h"
-#include "basictools/SafeFile.h"
-#include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 
 #include <algorithm>
 #include <ctime>
 #include <locale>
-#include <sstream>
 
 namespace fs = std::filesystem;
 
@@ -49,17 +46,15 @@ std::string Now()
 
 bool PrintInto(const std::string& path, const xml_tools::Document& document)
 {
-    std::ostringstream out;
+    std::string reason;
     try
     {
-        xml_tools::PrintNode(xml_tools::PrintOutput(out), &document, 0);
+        return xml_tools::SaveFileChecked(path, document, reason);
     }
     catch (const std::exception&)
     {
         return false;
     }
-    std::string reason;
-    return SafeFile::Write(path, out.str(), reason);
 }
 
 std::string Lower(const std::string& text)

@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/PresetBrowser/SimpleFilledComponent.h"
 
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/PresetBrowser/EditableButton.h"
 #include "vezivarozedora/src/PresetBrowser/MouseEventSnapshot.h"
 #include "vezivarozedora/src/VColour.h"
@@ -27,27 +28,6 @@ bool IsSet(juce::Colour colour)
     return colour.getARGB() != VDrawable::kNoColour;
 }
 
-// Only the runs between commas: empty parts are dropped.
-std::vector<std::string> SplitAtCommas(const std::string& text)
-{
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : text)
-    {
-        if (c == ',')
-        {
-            if (!part.empty())
-                parts.push_back(part);
-            part.clear();
-        }
-        else
-            part += c;
-    }
-    if (!part.empty())
-        parts.push_back(part);
-    return parts;
-}
-
 std::string Join(const std::vector<std::string>& names)
 {
     std::string text;
@@ -59,7 +39,7 @@ std::string Join(const std::vector<std::string>& names)
 // Four integers or none; a part that is not a number throws the conversion's own error.
 std::vector<int32_t> ReadQuad(const std::string& text)
 {
-    const std::vector<std::string> parts = SplitAtCommas(text);
+    const std::vector<std::string> parts = StringSplit::Split(text, ',', StringSplit::kSkipEmpty);
     if (parts.size() != 4)
         return {};
     std::vector<int32_t> values;
@@ -547,12 +527,14 @@ bool SimpleFilledComponent::RegisterSlots(const std::string& name)
     };
     if (name == "FillWithNames")
         RegisterSlot<e_void_string>(name, [this, setStates](const std::string& text) {
-            const std::vector<std::string> parts = SplitAtCommas(text);
+            const std::vector<std::string> parts = StringSplit::Split(text, ',', StringSplit::kSkipEmpty);
             FillWithNames(parts, false, true);
             setStates(parts);
         });
     else if (name == "SelectedNames")
-        RegisterSlot<e_void_string>(name, [setStates](const std::string& text) { setStates(SplitAtCommas(text)); });
+        RegisterSlot<e_void_string>(name, [setStates](const std::string& text) {
+            setStates(StringSplit::Split(text, ',', StringSplit::kSkipEmpty));
+        });
     else if (name == "ClearSelection")
         RegisterSlot<e_void_void>(name, [this] { ClearSelection(); });
     else if (name == "SetTextColorActive")

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterControllerGenerator.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
@@ -23,20 +24,6 @@ namespace fs = std::filesystem;
 
 namespace
 {
-std::vector<std::string> BrowserSplit(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 void BrowserLogError(const std::string& text)
 {
     CLog::GetInstance()->Log("sample", CLog::kError, text);
@@ -358,7 +345,7 @@ void SampleBrowser::ImportSample(const std::string& path, bool refresh, bool loa
 
 void SampleBrowser::ImportSamples(const std::string& text)
 {
-    const std::vector<std::string> pieces = BrowserSplit(text, ';');
+    const std::vector<std::string> pieces = StringSplit::Split(text, ';', StringSplit::kSkipEmpty);
     for (const std::string& piece : pieces)
         ImportSample(piece, pieces.size() == 1, pieces.size() == 1);
     Refresh(false, true);
@@ -366,7 +353,7 @@ void SampleBrowser::ImportSamples(const std::string& text)
 
 void SampleBrowser::ImportMany(const std::string& text)
 {
-    const std::vector<std::string> pieces = BrowserSplit(text, ';');
+    const std::vector<std::string> pieces = StringSplit::Split(text, ';', StringSplit::kSkipEmpty);
     const std::set<std::string> extensions =
         mSampleList != nullptr ? mSampleList->GetExtensions() : std::set<std::string>{".wav"};
     for (std::size_t i = 0; i < pieces.size(); ++i)
@@ -382,7 +369,7 @@ void SampleBrowser::ImportMany(const std::string& text)
 
 void SampleBrowser::LoadInSampleRoot(const std::string& text)
 {
-    const std::vector<std::string> pieces = BrowserSplit(text, '/');
+    const std::vector<std::string> pieces = StringSplit::Split(text, '/', StringSplit::kSkipEmpty);
     if (pieces.size() != 2)
         return;
     OnBankChosen(pieces[0]);

@@ -1,5 +1,7 @@
 #include "vezivarozedora/src/SampleBrowser/SampleBrowserFolders.h"
 
+#include "basictools/StringSplit.h"
+
 #include <algorithm>
 #include <system_error>
 #include <utility>
@@ -29,20 +31,6 @@ std::string FoldersQuoted(const fs::path& path)
         text += c;
     }
     return text + "\"";
-}
-
-std::vector<std::string> FoldersSplit(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
 }
 
 // The folder names directly in folder, without the ignored ones, in byte order.
@@ -91,7 +79,7 @@ std::set<std::string> SampleBrowserFolders::ParseExtensions(const std::string& w
         if (c != '*')
             text += c;
     std::set<std::string> extensions;
-    for (std::string& piece : FoldersSplit(FoldersLower(text), ';'))
+    for (std::string& piece : StringSplit::Split(FoldersLower(text), ';', StringSplit::kSkipEmpty))
         extensions.insert(std::move(piece));
     return extensions;
 }
@@ -99,14 +87,8 @@ std::set<std::string> SampleBrowserFolders::ParseExtensions(const std::string& w
 std::set<std::string> SampleBrowserFolders::ParseIgnoredBanks(const std::string& text)
 {
     std::set<std::string> names;
-    for (const std::string& piece : FoldersSplit(text, ','))
-    {
-        const std::size_t first = piece.find_first_not_of(" \t");
-        if (first == std::string::npos)
-            continue;
-        const std::size_t last = piece.find_last_not_of(" \t");
-        names.insert(piece.substr(first, last - first + 1));
-    }
+    for (std::string& piece : StringSplit::Split(text, ',', StringSplit::kTrim | StringSplit::kSkipEmpty))
+        names.insert(std::move(piece));
     return names;
 }
 

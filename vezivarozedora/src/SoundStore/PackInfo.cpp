@@ -1,28 +1,12 @@
 #include "vezivarozedora/src/SoundStore/PackInfo.h"
 
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/PresetBrowser/SqlText.h"
 
 #include <algorithm>
 
 namespace Velmora::VeziVarozedOra::SoundStore
 {
-namespace
-{
-std::vector<std::string> SplitNonEmpty(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    size_t start = 0;
-    while (start <= text.size())
-    {
-        const size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-}
-
 std::string PackInfo::FormatParents(const std::vector<Parent>& parents)
 {
     std::string text;
@@ -34,9 +18,9 @@ std::string PackInfo::FormatParents(const std::vector<Parent>& parents)
 std::vector<PackInfo::Parent> PackInfo::ParseParents(const std::string& text)
 {
     std::vector<Parent> parents;
-    for (const std::string& entry : SplitNonEmpty(text, ';'))
+    for (const std::string& entry : StringSplit::Split(text, ';', StringSplit::kSkipEmpty))
     {
-        const std::vector<std::string> parts = SplitNonEmpty(entry, ',');
+        const std::vector<std::string> parts = StringSplit::Split(entry, ',', StringSplit::kSkipEmpty);
         if (parts.empty())
             continue;
         Parent parent;

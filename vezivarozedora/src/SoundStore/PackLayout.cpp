@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/SoundStore/PackLayout.h"
 
+#include "basictools/StringSplit.h"
 #include "ziptool/src/ZipFile.h"
 
 #include <algorithm>
@@ -13,19 +14,6 @@ namespace Velmora::VeziVarozedOra::SoundStore
 {
 namespace
 {
-std::vector<std::string_view> Split(std::string_view path)
-{
-    std::vector<std::string_view> parts;
-    size_t start = 0;
-    while (start <= path.size())
-    {
-        const size_t end = std::min(path.find('/', start), path.size());
-        parts.push_back(path.substr(start, end - start));
-        start = end + 1;
-    }
-    return parts;
-}
-
 // Presets and samples of a pack lie in "<top>/<instrument>/<Factory or User>/<pack>/".
 constexpr size_t kPackLevel = 3;
 
@@ -67,7 +55,7 @@ bool PackLayout::CheckEntry(std::string_view path, bool isFolder, const std::str
     if (packName.empty() || packName.find('/') != std::string::npos || IsCodeFolderName(packName) ||
         IsReservedName(packName))
         return Refuse(failure, path, "the pack's name \"" + packName + "\" cannot be a folder of its own");
-    const std::vector<std::string_view> parts = Split(path);
+    const std::vector<std::string> parts = StringSplit::Split(path, '/');
     // A pack named after an instrument folder would own that folder's siblings once installed.
     if ((parts.front() == "Presets" || parts.front() == "Samples") && parts.size() > 2 && parts[1] == packName)
         return Refuse(failure, path, "the pack's name \"" + packName + "\" is an instrument folder's");

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/Tutorials/TutorialAction.h"
 
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/SignalConnector.h"
@@ -306,20 +307,6 @@ constexpr std::array<const char*, DeclarativeUI::kSignalTypeCount> kKindWords = 
     "void", "int", "int_int", "int_float", "string", "string_string", "string_int", "string_int_int",
     "double", "double_double", "double_int"};
 
-std::vector<std::string> SplitPieces(const std::string& text, char separator)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find(separator, start), text.size());
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-
 // The pieces a kind takes: exactly that many, or (for a negative number) at least that many.
 int PiecesOfKind(SignalType kind)
 {
@@ -433,7 +420,7 @@ bool TutorialAction::SendPreSignal(const TutoSignal& signal)
         if (mBuilder == nullptr)
             throw std::runtime_error("no GUI builder");
         DeclarativeUI::Slots* slots = mBuilder->GetSlotsOf(signal.mDest);
-        const std::vector<std::string> pieces = SplitPieces(signal.mValue, '|');
+        const std::vector<std::string> pieces = StringSplit::Split(signal.mValue, '|', StringSplit::kSkipEmpty);
         DeclarativeUI::SignalSlotRecord slot;
         if (!slots->GetSlot(signal.mSlot, slot))
         {
@@ -637,15 +624,7 @@ void TutorialAction::ReadSetNode(Node* element, std::vector<int32_t>& paramIds, 
 
 std::string TutorialAction::GetTutoTitle(const std::string& name)
 {
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= name.size())
-    {
-        const std::size_t end = std::min(name.find('_', start), name.size());
-        if (end > start)
-            pieces.push_back(name.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> pieces = StringSplit::Split(name, '_', StringSplit::kSkipEmpty);
     if (pieces.empty())
         return name;
     // A name without a leading number ("Unknown Host") is the common case, read without an
@@ -689,11 +668,6 @@ namespace
 {
 constexpr const char* kFirstStartPopup = "First Start MessagePopup";
 constexpr const char* kMessagePopup = "MessagePopup";
-
-std::vector<std::string> SplitComponents(const std::string& text)
-{
-    return SplitPieces(text, ';');
-}
 
 std::string WithSlash(std::string folder)
 {
@@ -1026,7 +1000,7 @@ void TutorialAction::ShowStep()
     if (!step.mComponents.empty())
     {
         std::vector<SmartComponent*> widgets;
-        for (const std::string& name : SplitComponents(step.mComponents))
+        for (const std::string& name : StringSplit::Split(step.mComponents, ';', StringSplit::kSkipEmpty))
             if (SmartComponent* widget = mBuilder->GetComponent(name))
                 widgets.push_back(widget);
         for (SmartComponent* widget : mFocus->GetFocusComponents())
@@ -1235,7 +1209,7 @@ bool TutorialAction::IsInsideFolderPath(const std::string& path)
     std::replace(text.begin(), text.end(), '\\', '/');
     if (text.empty() || text.front() == '/' || (text.size() > 1 && text[1] == ':'))
         return false;
-    for (const std::string& piece : SplitPieces(text, '/'))
+    for (const std::string& piece : StringSplit::Split(text, '/', StringSplit::kSkipEmpty))
         if (piece == "..")
             return false;
     return true;

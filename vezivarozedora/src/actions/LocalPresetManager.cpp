@@ -4,9 +4,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
-#include "basictools/SafeFile.h"
 #include "basictools/pathutils.h"
-#include "basictools/xml_printer.h"
 #include "basictools/xml_tools.h"
 #include "platform/KnownFolders.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
@@ -27,11 +25,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <set>
-#include <sstream>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -743,7 +738,6 @@ bool LocalPresetManager::SavePreset(const std::string& name, unsigned int target
         return false;
     }
 
-    std::string bytes;
     try
     {
         xml_tools::Document doc;
@@ -798,28 +792,16 @@ bool LocalPresetManager::SavePreset(const std::string& name, unsigned int target
                 value = PrintFloat(controller.GetNormalizedValue());
             xml_tools::AppendAttribute(doc, param, "value", value);
         }
-        std::ostringstream text;
-        xml_tools::PrintNode(xml_tools::PrintOutput(text), &doc, 0);
-        bytes = text.str();
+        std::string why;
+        if (!xml_tools::SaveFileChecked(file, doc, why))
+        {
+            Fail(kCouldNotCreate, " Failed to save preset " + file + " : " + why);
+            return false;
+        }
     }
     catch (const std::exception& e)
     {
         Fail(kCouldNotWrite, "[XML] Error on write preset file" + file + " : " + e.what());
-        return false;
-    }
-
-    std::string why;
-    const bool written = SafeFile::Write(file, bytes, why, [&bytes](const std::string& temporary, std::string& reason) {
-        std::ifstream in(temporary, std::ios::binary);
-        const std::string back((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (back == bytes)
-            return true;
-        reason = "the written file does not read back as written";
-        return false;
-    });
-    if (!written)
-    {
-        Fail(kCouldNotCreate, " Failed to save preset " + file + " : " + why);
         return false;
     }
     RefreshPresetLists();

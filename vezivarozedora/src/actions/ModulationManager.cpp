@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "basictools/XMLReadContext.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
@@ -52,20 +53,6 @@ std::vector<std::string> Occurrences(const Node* node, const std::string& name, 
     return values;
 }
 
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    while (true)
-    {
-        const std::size_t at = text.find(separator, start);
-        items.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return items;
-        start = at + 1;
-    }
-}
-
 SmartComponent* Lookup(const XMLReadContext& context, const std::string& name)
 {
     const auto found = context.mComponents.find(name);
@@ -97,7 +84,7 @@ void ReadDest(const Node* child, ModulationManagerAttributes& attributes, const 
     const std::vector<std::string> selects = Occurrences(child, MMK::kSelect, context);
     std::size_t nextSelect = 0;
     for (const std::string& title : Occurrences(child, MMK::kTitle, context))
-        for (const std::string& component : SplitAt(title, ';'))
+        for (const std::string& component : StringSplit::Split(title, ';'))
         {
             if (component.empty())
                 continue;
@@ -927,7 +914,7 @@ void ModulationManager::onSmartComponentDeleted(SmartComponent* widget)
 std::vector<int> ModulationManager::ReadGroupList(const std::string& text, const XMLReadContext& context)
 {
     std::vector<int> groups;
-    for (const std::string& item : SplitAt(text, ','))
+    for (const std::string& item : StringSplit::Split(text, ','))
     {
         const double value = ArithmeticExpression::evaluate(item, context.mNumericConstants);
         if (!std::isfinite(value))

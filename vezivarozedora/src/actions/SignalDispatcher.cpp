@@ -3,6 +3,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -58,19 +59,8 @@ SignalDispatcher::~SignalDispatcher() = default;
 
 std::vector<std::string> SignalDispatcher::SplitArguments(const std::string& text)
 {
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    if (!text.empty() && text.front() == ',')
-        start = 1;
-    while (true)
-    {
-        const std::size_t comma = text.find(',', start);
-        items.push_back(text.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
-        if (comma == std::string::npos)
-            break;
-        start = comma + 1;
-    }
-    return items;
+    const std::string_view arguments(text);
+    return StringSplit::Split(arguments.substr(!text.empty() && text.front() == ',' ? 1 : 0), ',');
 }
 
 std::unique_ptr<SignalDispatcher> SignalDispatcher::Create(rapidxml::xml_node<char>* element, const std::string& name,

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/ActionFactory.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
@@ -87,16 +88,13 @@ std::unique_ptr<T> ViewLinked::CreateVL(const ActionRequest& request, const std:
 
     if (const std::optional<std::string> resets = xml_tools::OptionalAttribute(element, VLK::kRstOnUnlink))
     {
-        std::size_t start = 0;
-        while (start <= resets->size())
+        for (const std::string& piece : StringSplit::Split(*resets, ';'))
         {
-            const std::size_t end = std::min(resets->find(';', start), resets->size());
             // atoi: an empty piece is position 0.
-            const long position = std::strtol(resets->substr(start, end - start).c_str(), nullptr, 10);
+            const long position = std::strtol(piece.c_str(), nullptr, 10);
             if (position < 0 || static_cast<std::size_t>(position) >= action->mResettable.size())
                 VELMORA_THROW("[ViewLinked] Resettable idx bigger than param list size.");
             action->mResettable[static_cast<std::size_t>(position)] = true;
-            start = end + 1;
         }
     }
 

@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/sounddesign/CheckPresetGuideline.h"
 
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/InstrumentVariations.h"
 #include "vezivarozedora/src/sounddesign/ResultKinds.h"
@@ -50,22 +51,6 @@ bool Contains(std::string_view text, std::string_view part)
 bool ListHas(const std::vector<std::string>& list, std::string_view name)
 {
     return std::find(list.begin(), list.end(), name) != list.end();
-}
-
-// Words between single blanks; two blanks in a row give an empty word.
-std::vector<std::string_view> SplitAtBlanks(std::string_view text)
-{
-    std::vector<std::string_view> words;
-    std::size_t start = 0;
-    while (true)
-    {
-        const std::size_t blank = text.find(' ', start);
-        words.push_back(text.substr(start, blank == std::string_view::npos ? std::string_view::npos : blank - start));
-        if (blank == std::string_view::npos)
-            break;
-        start = blank + 1;
-    }
-    return words;
 }
 
 bool PackWordFails(std::string_view word)
@@ -243,7 +228,7 @@ void CheckPresetGuideline(PresetValidator& errors, PresetValidator& warnings, Pr
 
     CheckComment(warnings, preset, fileText, index);
 
-    const std::vector<std::string_view> packWords = SplitAtBlanks(id.mPack);
+    const std::vector<std::string> packWords = StringSplit::Split(id.mPack, ' ');
     if (std::any_of(packWords.begin(), packWords.end(), PackWordFails))
         errors.AddResult(Kinds::kPackWordCapital, "Pack " + id.mPack + " for file " + fileText, preset, index);
     if (Contains(id.mPack, "_"))
@@ -258,7 +243,7 @@ void CheckPresetGuideline(PresetValidator& errors, PresetValidator& warnings, Pr
         errors.AddResult(Kinds::kNameClosingParenthesis, fileText, preset, index);
     if (Contains(id.mName, "_"))
         errors.AddResult(Kinds::kNameUnderscore, fileText, preset, index);
-    const std::vector<std::string_view> nameWords = SplitAtBlanks(id.mName);
+    const std::vector<std::string> nameWords = StringSplit::Split(id.mName, ' ');
     if (std::any_of(nameWords.begin(), nameWords.end(), NameWordFails))
         errors.AddResult(Kinds::kNameWordCapital, fileText, preset, index);
 }

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/sounddesign/FeaturedPresetList.h"
 
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "platform/KnownFolders.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -26,13 +27,7 @@ constexpr const char* kNoBrowser = "The preset Browser Controller hasn't been cr
 // "/instrument/Factory|User/pack/name" not found there is looked up by what it names.
 PresetDataId FindByParts(PresetBrowser::PresetBrowserController& browser, const std::string& item)
 {
-    std::vector<std::string> parts;
-    for (std::size_t start = 1; start <= item.size();)
-    {
-        const std::size_t end = std::min(item.find('/', start), item.size());
-        parts.push_back(item.substr(start, end - start));
-        start = end + 1;
-    }
+    const std::vector<std::string> parts = StringSplit::Split(std::string_view(item).substr(item.empty() ? 0 : 1), '/');
     if (parts.size() != 4 || (parts[1] != "Factory" && parts[1] != "User"))
         return {};
     PresetDataId wanted;

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/sounddesign/SoundDesigner.h"
 
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/MessageThread.h"
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -80,20 +81,6 @@ char Upper(char c)
     return static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
 }
 
-// Words split at single blanks: two blanks in a row make an empty word, which stays as it is.
-std::vector<std::string> SplitAtSingleBlanks(const std::string& text)
-{
-    std::vector<std::string> words(1);
-    for (const char c : text)
-    {
-        if (c == ' ')
-            words.emplace_back();
-        else
-            words.back() += c;
-    }
-    return words;
-}
-
 bool IsExempt(const std::string& word)
 {
     return word.empty() || IsSmallWord(word) || IsDigit(word.front());
@@ -101,7 +88,8 @@ bool IsExempt(const std::string& word)
 
 std::string TitleCase(const std::string& text)
 {
-    std::vector<std::string> words = SplitAtSingleBlanks(text);
+    // Two blanks in a row make an empty word, which stays: the words join back to the text.
+    std::vector<std::string> words = StringSplit::Split(text, ' ');
     bool changed = false;
     for (std::string& word : words)
     {
@@ -123,7 +111,7 @@ std::string TitleCase(const std::string& text)
 // The word's first letter: the one after an opening parenthesis, as title-casing writes it.
 bool TitleCasePasses(const std::string& text)
 {
-    for (const std::string& word : SplitAtSingleBlanks(text))
+    for (const std::string& word : StringSplit::Split(text, ' '))
     {
         if (IsExempt(word))
             continue;

@@ -5,6 +5,7 @@
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "basictools/TextNumbers.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/MidiAssignable.h"
@@ -32,27 +33,6 @@ using Attribute = rapidxml::xml_attribute<char>;
 
 namespace
 {
-// The maximal runs of characters other than the separator: no token is ever empty.
-std::vector<std::string> Split(const std::string& text, char separator)
-{
-    std::vector<std::string> tokens;
-    std::string current;
-    for (char c : text)
-    {
-        if (c == separator)
-        {
-            if (!current.empty())
-                tokens.push_back(std::move(current));
-            current.clear();
-        }
-        else
-            current += c;
-    }
-    if (!current.empty())
-        tokens.push_back(std::move(current));
-    return tokens;
-}
-
 // atoi of the raw text: no number gives 0, beyond the int range is limited.
 int LeadingInt(const std::string& text)
 {
@@ -167,12 +147,12 @@ void Combobox::SetComboboxAttributes(Node* node, UIBuilder&, XMLReadContext& con
     if (order != nullptr)
         SetDisplayOrder(text("display-order"));
     if (exclude != nullptr)
-        SetExcludedElements(Split(text("exclude-elements"), ','));
+        SetExcludedElements(StringSplit::Split(text("exclude-elements"), ',', StringSplit::kSkipEmpty));
     if (find("disable-elements") != nullptr)
     {
         const std::string names = text("disable-elements");
         if (!names.empty())
-            SetDisabledElements(Split(names, ','));
+            SetDisabledElements(StringSplit::Split(names, ',', StringSplit::kSkipEmpty));
     }
     if (find("renamed-elements") != nullptr)
     {
@@ -250,7 +230,7 @@ const AttributeTable& Combobox::RegisterAttributes() const
 
 void Combobox::SetDisplayOrder(const std::string& text)
 {
-    const std::vector<std::string> tokens = Split(text, '_');
+    const std::vector<std::string> tokens = StringSplit::Split(text, '_', StringSplit::kSkipEmpty);
     if (tokens.size() > mParamToDisplay.size())
         Fail("display-order " + text + " attribute on component " + GetName() +
              " not well formed (idxVstX_idxVstY_...)");
@@ -310,9 +290,9 @@ void Combobox::SetRenamedElements(const std::string& text)
 {
     std::map<std::string, std::string> ordered;
     std::unordered_map<std::string, std::string> renamed;
-    for (const std::string& entry : Split(text, ';'))
+    for (const std::string& entry : StringSplit::Split(text, ';', StringSplit::kSkipEmpty))
     {
-        const std::vector<std::string> parts = Split(entry, ',');
+        const std::vector<std::string> parts = StringSplit::Split(entry, ',', StringSplit::kSkipEmpty);
         if (parts.size() != 2)
             Fail(GetName() + ": renamed-elements badly formatted");
         renamed[parts[0]] = parts[1];
@@ -327,7 +307,7 @@ void Combobox::SetRenamedElements(const std::string& text)
 
 void Combobox::AddSubMenu(const std::string& title, const std::string& text)
 {
-    const std::vector<std::string> tokens = Split(text, '_');
+    const std::vector<std::string> tokens = StringSplit::Split(text, '_', StringSplit::kSkipEmpty);
     const std::size_t n = mParamToDisplay.size();
     const std::string prefix = "display-order " + text + " attribute on component " + GetName();
     if (tokens.size() > n)

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/StringSplit.h"
 #include "basictools/TextNumbers.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
@@ -21,24 +22,6 @@ namespace Velmora::VeziVarozedOra
 {
 namespace
 {
-std::vector<std::string> Split(const std::string& text)
-{
-    std::vector<std::string> tokens;
-    std::string token;
-    for (char c : text)
-    {
-        if (c == '_')
-        {
-            tokens.push_back(token);
-            token.clear();
-        }
-        else
-            token += c;
-    }
-    tokens.push_back(token);
-    return tokens;
-}
-
 std::string WithSizeMacro(std::string path, const std::string& sizeFolder)
 {
     if (sizeFolder.empty())
@@ -373,7 +356,7 @@ EightPositionsKeyboard::KeyTable EightPositionsKeyboard::FillMapKeysInfos(const 
         if (!entry.is_directory(error))
             continue;
         const std::string name = entry.path().filename().string();
-        const std::vector<std::string> tokens = Split(name);
+        const std::vector<std::string> tokens = StringSplit::Split(name, '_');
         int note = 0;
         // A folder that names no key note ends the reading, as a foreign folder does.
         if (tokens.size() < 2 || tokens[0] != "key" || !ReadWholeInt(tokens[1], note))
@@ -389,7 +372,7 @@ EightPositionsKeyboard::KeyTable EightPositionsKeyboard::FillMapKeysInfos(const 
             if (file.is_directory(error))
                 continue;
             const std::string path = file.path().string();
-            const std::vector<std::string> parts = Split(file.path().stem().string());
+            const std::vector<std::string> parts = StringSplit::Split(file.path().stem().string(), '_');
             int position = 0;
             int x = 0;
             bool lower = false;

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/HighlightOverlay.h"
 
 #include "basictools/CException.h"
+#include "basictools/StringSplit.h"
 #include "basictools/XMLReadContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/widgets/HighlightContainer.h"
@@ -11,26 +12,6 @@ namespace Velmora::VeziVarozedOra
 {
 using namespace DeclarativeUI;
 namespace Utils = UIBuilderUtils;
-
-namespace
-{
-// The non-empty pieces between commas, spaces kept.
-std::vector<std::string> SplitAtCommas(const std::string& text)
-{
-    std::vector<std::string> pieces;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        std::size_t end = text.find(',', start);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > start)
-            pieces.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return pieces;
-}
-}
 
 HighlightOverlay::HighlightOverlay(const std::string& name, std::vector<std::string> ledNames)
     : OpenGLRenderedSmartComponent(name), mLedNames(std::move(ledNames))
@@ -53,7 +34,8 @@ std::unique_ptr<SmartComponent> HighlightOverlay::Create(const WidgetRequest& re
         VELMORA_THROW(std::string("highlight_overlay") + ": must be named " + kName);
     const std::string leds =
         Utils::GetAttribute("leds", request.mElement, nullptr, std::string(), request.mContext.mTextConstants);
-    auto overlay = std::make_unique<HighlightOverlay>(request.mComponentName, SplitAtCommas(leds));
+    auto overlay = std::make_unique<HighlightOverlay>(request.mComponentName,
+                                                      StringSplit::Split(leds, ',', StringSplit::kSkipEmpty));
     overlay->SetNoTipsText(Utils::GetAttribute("no-tips-text", request.mElement, nullptr, std::string(),
                                                request.mContext.mTextConstants));
     return overlay;

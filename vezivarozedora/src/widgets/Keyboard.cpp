@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/DeclarativeUI/ParametersAttributes.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -22,20 +23,6 @@ namespace Utils = UIBuilderUtils;
 
 namespace
 {
-std::vector<std::string> SplitAtUnderscores(const std::string& name)
-{
-    std::vector<std::string> parts;
-    size_t begin = 0;
-    while (true)
-    {
-        const size_t end = name.find('_', begin);
-        parts.push_back(name.substr(begin, end == std::string::npos ? std::string::npos : end - begin));
-        if (end == std::string::npos)
-            return parts;
-        begin = end + 1;
-    }
-}
-
 // The white note below a white note: 1 semitone below C and F, 2 below the others.
 int PreviousWhite(int note)
 {
@@ -119,7 +106,7 @@ void Keyboard::LoadKeyImages()
         if (entry.is_directory())
             continue;
         const std::string fileName = entry.path().filename().string();
-        const std::vector<std::string> parts = SplitAtUnderscores(fileName);
+        const std::vector<std::string> parts = StringSplit::Split(fileName, '_');
         if (parts.size() < 5)
             continue;
         if (parts[0] != "key" || parts[3] != "bounds")

@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/LfoShapeScreen.h"
 
 #include "basictools/CException.h"
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
@@ -109,14 +110,8 @@ void LfoShapeScreen::InitFromAttributes(const Node* element, XMLReadContext& con
     {
         const std::string text = Utils::GetAttribute("waveforms", element, style, "", context.mTextConstants);
         std::vector<int32_t> list;
-        std::size_t start = 0;
-        while (start <= text.size())
+        for (const std::string& item : StringSplit::Split(text, ',', StringSplit::kSkipEmpty))
         {
-            const std::size_t comma = std::min(text.find(',', start), text.size());
-            const std::string item = text.substr(start, comma - start);
-            start = comma + 1;
-            if (item.empty())
-                continue;
             const auto* found = std::find_if(kWaveformNames.begin(), kWaveformNames.end(),
                                              [&](const char* n) { return item == n; });
             if (found == kWaveformNames.end())

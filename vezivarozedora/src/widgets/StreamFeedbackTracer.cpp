@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/StreamFeedbackTracer.h"
 
 #include "basictools/CException.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
 #include "vezivarozedora/src/DeclarativeUI/IStreamParameterController.h"
@@ -29,11 +30,7 @@ constexpr const char* kPadding = "y-relative-padding";
 std::vector<float> ReadFloatList(const std::string& text, const std::string& attribute)
 {
     std::vector<float> out;
-    if (text.empty())
-        return out;
-    std::stringstream stream(text);
-    std::string token;
-    while (std::getline(stream, token, ','))
+    for (const std::string& token : StringSplit::Split(text, ',', StringSplit::kDropLastEmpty))
     {
         std::size_t used = 0;
         float value = 0.0f;

@@ -5,6 +5,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/Resources.h"
+#include "basictools/StringSplit.h"
 #include "basictools/XMLReader.h"
 #include "vezivarozedora/src/Accessibility/TextToSpeechManager.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
@@ -39,20 +40,6 @@ namespace fs = std::filesystem;
 namespace
 {
 constexpr const char* kLegacyPlaylistLoaded = "LegacyPlaylistAlreadyLoaded";
-
-std::vector<std::string> SplitAt(const std::string& text, char separator)
-{
-    std::vector<std::string> parts;
-    std::size_t start = 0;
-    for (;;)
-    {
-        const std::size_t at = text.find(separator, start);
-        parts.push_back(text.substr(start, at == std::string::npos ? std::string::npos : at - start));
-        if (at == std::string::npos)
-            return parts;
-        start = at + 1;
-    }
-}
 
 void LogLoadFailure(const std::string& what, const std::string& relativePath, const std::string& path)
 {
@@ -94,7 +81,7 @@ std::string BaseController::ResolveDefaultPresetPath(const std::string& product,
         if (attribute == nullptr)
             continue;
         const std::string path(attribute->value(), attribute->value_size());
-        const std::vector<std::string> parts = SplitAt(path, '/');
+        const std::vector<std::string> parts = StringSplit::Split(path, '/');
         if (parts.size() < 2 || parts[0] != product)
             continue;
         if (!variant.empty() && (parts.size() < 3 || parts[2] != variant))
@@ -339,7 +326,7 @@ bool BaseController::PrepareDatabase(std::vector<int32_t>& instrumentIds)
     {
         if (const auto* attribute = database->first_attribute("instruments"))
         {
-            names = SplitAt(std::string(attribute->value(), attribute->value_size()), ',');
+            names = StringSplit::Split(std::string(attribute->value(), attribute->value_size()), ',');
             for (const std::string& name : names)
                 if (InstrumentIdOf(name) == 0)
                     throw CException("Error: Unknown instrument name '" + name + "' in gui xml. ", __FILE__, __LINE__);

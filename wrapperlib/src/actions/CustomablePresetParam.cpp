@@ -1,6 +1,7 @@
 #include "wrapperlib/src/actions/CustomablePresetParam.h"
 
 #include "basictools/CException.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "wrapperlib/src/Controller/IParamManager.h"
 #include "wrapperlib/src/Params/ChangeSource.h"
@@ -68,19 +69,9 @@ void CustomablePresetParam::ReadPresetValues(const xml_tools::Node* preset, cons
     const std::string text =
         UIBuilderUtils::GetAttribute("values", preset, nullptr, std::string(), context.mTextConstants);
     std::vector<float> values;
-    std::size_t begin = 0;
-    while (begin <= text.size())
-    {
-        std::size_t end = text.find(',', begin);
-        if (end == std::string::npos)
-            end = text.size();
-        if (end > begin)
-        {
-            // As the C library reads a number: a leading number counts, anything else reads 0.
-            values.push_back(ParamValueForms::FiniteFloat(text.substr(begin, end - begin), "[CustomablePresetParam] value"));
-        }
-        begin = end + 1;
-    }
+    // As the C library reads a number: a leading number counts, anything else reads 0.
+    for (const std::string& piece : StringSplit::Split(text, ',', StringSplit::kSkipEmpty))
+        values.push_back(ParamValueForms::FiniteFloat(piece, "[CustomablePresetParam] value"));
     if (values.size() != affectedCount)
         VELMORA_THROW("[CustomablePresetParam] not enough or too many values given in preset node according to the "
                       "number of affected parameter given");

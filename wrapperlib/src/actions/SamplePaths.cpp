@@ -1,5 +1,7 @@
 #include "wrapperlib/src/actions/SamplePaths.h"
 
+#include "basictools/StringSplit.h"
+
 #include <utf8.h>
 
 #include <algorithm>
@@ -70,19 +72,8 @@ fs::path NormalizePathLexically(const fs::path& path)
         while (start < text.size() && IsSeparator(text[start]))
             ++start;
     }
-    std::vector<std::string> components;
-    std::string current;
-    for (std::size_t i = start; i <= text.size(); ++i)
-    {
-        if (i == text.size() || IsSeparator(text[i]))
-        {
-            if (!current.empty())
-                components.push_back(current);
-            current.clear();
-        }
-        else
-            current += text[i];
-    }
+    const std::vector<std::string> components =
+        StringSplit::SplitAtAny(std::string_view(text).substr(start), "/\\", StringSplit::kSkipEmpty);
     if (root.empty() && components.size() == 1 && components[0] == ".")
         return fs::path(".");
 

@@ -2,6 +2,7 @@
 
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Preset/InstrumentTable.h"
 #include "vezivarozedora/src/Preset/PresetPath.h"
@@ -35,24 +36,6 @@ constexpr std::size_t kProcessorPathSize = 260;
 
 constexpr const char* kIndexerElement = "indexer";
 constexpr const char* kSampleElement = "sample";
-
-// Items between ";" separators; empty ones kept, a trailing empty one dropped.
-std::vector<std::string> SplitList(const std::string& text)
-{
-    std::vector<std::string> items;
-    std::size_t start = 0;
-    for (;;)
-    {
-        const std::size_t end = text.find(';', start);
-        items.push_back(text.substr(start, end == std::string::npos ? std::string::npos : end - start));
-        if (end == std::string::npos)
-            break;
-        start = end + 1;
-    }
-    if (!items.empty() && items.back().empty())
-        items.pop_back();
-    return items;
-}
 
 void Append(std::vector<std::string>& list, const std::vector<std::string>& items)
 {
@@ -189,9 +172,9 @@ SamplesManager::Settings SamplesManager::GetAllParametersAndExtensions(xml_tools
 {
     Settings settings;
     if (auto text = xml_tools::OptionalAttribute(element, "ignore-export-ext"))
-        settings.mIgnoredExtensions = SplitList(*text);
+        settings.mIgnoredExtensions = StringSplit::Split(*text, ';', StringSplit::kDropLastEmpty);
     if (auto text = xml_tools::OptionalAttribute(element, "ignore-export-folders"))
-        settings.mIgnoredFolders = SplitList(*text);
+        settings.mIgnoredFolders = StringSplit::Split(*text, ';', StringSplit::kDropLastEmpty);
     if (auto text = xml_tools::OptionalAttribute(element, "full-inapp-export"))
         settings.mFullInAppExport = ParseInteger(*text, "full-inapp-export") > 0;
 
@@ -202,7 +185,7 @@ SamplesManager::Settings SamplesManager::GetAllParametersAndExtensions(xml_tools
             if (name == kIndexerElement)
             {
                 if (auto extensions = xml_tools::OptionalAttribute(child, "extension"))
-                    Append(settings.mExtensions, SplitList(*extensions));
+                    Append(settings.mExtensions, StringSplit::Split(*extensions, ';', StringSplit::kDropLastEmpty));
                 const auto param = xml_tools::OptionalAttribute(child, "param");
                 if (!param)
                     VELMORA_THROW("[SAMPLES MANAGER] missing param id for indexer " + name);

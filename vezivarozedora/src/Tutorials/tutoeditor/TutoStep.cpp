@@ -1,5 +1,6 @@
 #include "vezivarozedora/src/Tutorials/tutoeditor/TutoStep.h"
 
+#include "basictools/StringSplit.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -18,20 +19,6 @@ namespace
 {
 // What std::unordered_map::at says elsewhere for a missing key.
 constexpr const char* kUnknownKey = "invalid unordered_map<K, T> key";
-
-std::vector<std::string> SplitNames(const std::string& text)
-{
-    std::vector<std::string> names;
-    std::size_t start = 0;
-    while (start <= text.size())
-    {
-        const std::size_t end = std::min(text.find(';', start), text.size());
-        if (end > start)
-            names.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return names;
-}
 
 std::string JoinNames(const std::vector<std::string>& names)
 {
@@ -137,14 +124,16 @@ TutoStep TutoStep::FromElement(int id, Node* element, const DeclarativeUI::Smart
     step.mId = id;
     step.mElement = element;
     step.mZoneOverlay = zoneOverlay;
-    step.mListeners = SplitNames(xml_tools::OptionalAttribute(element, "listeners").value_or(""));
-    step.mComponents = SplitNames(xml_tools::OptionalAttribute(element, "components").value_or(""));
+    step.mListeners =
+        StringSplit::Split(xml_tools::OptionalAttribute(element, "listeners").value_or(""), ';', StringSplit::kSkipEmpty);
+    step.mComponents =
+        StringSplit::Split(xml_tools::OptionalAttribute(element, "components").value_or(""), ';', StringSplit::kSkipEmpty);
     if (const auto focus = xml_tools::OptionalAttribute(element, "focus"))
     {
         const auto cond = xml_tools::OptionalAttribute(element, "cond");
         std::vector<std::string>* target = !cond ? &step.mComponents : (cond->empty() ? nullptr : &step.mListeners);
         if (target != nullptr)
-            for (std::string& name : SplitNames(*focus))
+            for (std::string& name : StringSplit::Split(*focus, ';', StringSplit::kSkipEmpty))
                 target->push_back(std::move(name));
     }
     if (const auto text = xml_tools::OptionalAttribute(element, "text"))

@@ -3,6 +3,7 @@
 #include "basictools/CException.h"
 #include "basictools/CLog.h"
 #include "basictools/FormatFloat.h"
+#include "basictools/StringSplit.h"
 #include "basictools/math/mapping/PotardMappingUtils.h"
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -144,11 +145,8 @@ int32_t ISlider::ParseDragReleasePos(const std::string& text, const std::string&
 int ISlider::ParseMouseModifiers(const std::string& text)
 {
     int flags = 0;
-    std::size_t begin = 0;
-    while (true)
+    for (const std::string& part : StringSplit::Split(text, '+'))
     {
-        const std::size_t plus = text.find('+', begin);
-        const std::string part = text.substr(begin, plus == std::string::npos ? std::string::npos : plus - begin);
         if (part == "left")
             flags |= juce::ModifierKeys::leftButtonModifier;
         else if (part == "right")
@@ -165,10 +163,8 @@ int ISlider::ParseMouseModifiers(const std::string& text)
             flags = 0;
         else
             VELMORA_THROW("unknown mouse modifier '" + part + "'");
-        if (plus == std::string::npos)
-            return flags;
-        begin = plus + 1;
     }
+    return flags;
 }
 
 int ISlider::ReadMouseModifiersAttribute(const std::string& name, const Node* element, const Node* style,

@@ -2,6 +2,7 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
+#include "basictools/StringSplit.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/VelmoraImageManager.h"
 #include "vezivarozedora/src/widgets/sliders/SliderViewAttributes.h"
@@ -119,16 +120,8 @@ void ImageSlider::InitFromAttributes(const Node* element, XMLReadContext& contex
     if (!table.empty())
     {
         std::vector<float> values;
-        std::size_t begin = 0;
-        while (true)
-        {
-            const std::size_t comma = table.find(',', begin);
-            const std::string piece = table.substr(begin, comma == std::string::npos ? std::string::npos : comma - begin);
+        for (const std::string& piece : StringSplit::Split(table, ','))
             values.push_back(static_cast<float>(ArithmeticExpression::evaluate(piece, context.mNumericConstants)));
-            if (comma == std::string::npos)
-                break;
-            begin = comma + 1;
-        }
         const float first = values.front();
         const float last = values.back();
         auto mapping = std::make_unique<MappingTools::TablePotardMapping>(std::move(values));
