@@ -155,3 +155,47 @@ TEST(SolvaneHostKeyboards, ANoteHoldKeepsStaysLitUntilHoldLetsItGo)
     EXPECT_LT(after, latched * 0.01) << "Hold off let it go";
 }
 #endif
+
+#ifdef SOLVANE_VST3_HOST_TOOL
+// The shipped editor's keyboard at 100 %: C4 held by the pointer sounds and is lit; dragged up off
+// the keys with the button still held, it stops there and goes dark, well before the button is
+// let go. The keys span y 788..920; (557, 775) lies above them.
+TEST(SolvaneHostKeyboards, AKeyDraggedOffTheKeysStopsThere)
+{
+    if (std::system("command -v Xvfb > /dev/null 2>&1") != 0)
+        GTEST_SKIP() << "Xvfb is not installed";
+    SolvaneTest::OwnBundle bundle;
+    SolvaneTest::WriteGuiSize(bundle.DataFolder(), "1.000000");
+    const std::string held = bundle.File("held.ppm");
+    const std::string off = bundle.File("off.ppm");
+    const std::string wav = bundle.File("out.wav");
+    const SolvaneTest::ToolRun run = SolvaneTest::RunHostTool(
+        SOLVANE_XVFB_RUN, "-a -s '-screen 0 1920x1200x24 -nolisten tcp' '" + std::string(SOLVANE_VST3_HOST_TOOL) +
+                        "' --realtime --editor --editor-event '1.0 press 557 890' --editor-event '1.8 grab " + held +
+                        "' --editor-event '2.2 move 557 775' --editor-event '3.2 grab " + off +
+                        "' --editor-event '4.0 release 557 775' --tail 4.5 '" + bundle.Path() + "' '" + wav + "'");
+    ASSERT_EQ(run.mExit, 0) << run.mOutput;
+    ASSERT_NE(run.mOutput.find("editor open 1500 x 975"), std::string::npos) << run.mOutput;
+
+    const auto lit = [](uint32_t rgb) {
+        const int r = static_cast<int>(rgb >> 16 & 0xFF);
+        const int b = static_cast<int>(rgb & 0xFF);
+        return r > 0xC0 && r - b > 0x60;
+    };
+    SolvaneTest::KeepPicture(off, "hosted-keyboard-dragged-off.ppm");
+    const uint32_t whileHeld = SolvaneTest::PixelAt(SolvaneTest::ReadPpm(held), 557, 890);
+    const uint32_t draggedOff = SolvaneTest::PixelAt(SolvaneTest::ReadPpm(off), 557, 890);
+    EXPECT_TRUE(lit(whileHeld)) << std::hex << whileHeld << ": C4 held is lit";
+    EXPECT_FALSE(lit(draggedOff)) << std::hex << draggedOff << ": C4 dragged off is dark";
+
+    const SolvaneTest::Wav sound = SolvaneTest::ReadWav(wav);
+    ASSERT_GT(sound.mLeft.size(), static_cast<std::size_t>(3.9 * 48000)) << run.mOutput;
+    const auto at = [](double seconds) { return static_cast<std::size_t>(seconds * 48000); };
+    const double sounding = SolvaneTest::Rms(sound.mLeft, at(1.3), at(2.0));
+    const double afterDrag = SolvaneTest::Rms(sound.mLeft, at(3.4), at(3.9));
+    RecordProperty("rms_held", std::to_string(sounding));
+    RecordProperty("rms_dragged_off", std::to_string(afterDrag));
+    EXPECT_GT(sounding, 0.01) << "the held key sounds";
+    EXPECT_LT(afterDrag, sounding * 0.01) << "leaving the keys ended the note before the release";
+}
+#endif

@@ -317,11 +317,11 @@ namespace
 {
 // A mouse event on the component as JUCE delivers it: positions relative to the component, the
 // press position as it was taken.
-juce::MouseEvent Mouse(juce::Component& c, juce::Point<int> at, juce::Point<int> down)
+juce::MouseEvent Mouse(juce::Component& c, juce::Point<int> at, juce::Point<int> down, juce::ModifierKeys mods = {})
 {
     const juce::Time now = juce::Time::getCurrentTime();
     return juce::MouseEvent(juce::Desktop::getInstance().getMainMouseSource(), at.toFloat(),
-                            juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                            mods.withFlags(juce::ModifierKeys::leftButtonModifier), juce::MouseInputSource::defaultPressure,
                             juce::MouseInputSource::defaultOrientation, juce::MouseInputSource::defaultRotation,
                             juce::MouseInputSource::defaultTiltX, juce::MouseInputSource::defaultTiltY, &c, &c, now,
                             down.toFloat(), now, 1, at != down);
@@ -447,6 +447,97 @@ TEST(SoftKeyboardRelayout, AKeyHeldWhenTheEditorClosesIsReleased)
             EXPECT_FLOAT_EQ(generator.mParams[kFirstParam + j].mValue, 0.0f) << "note " << 60 + j << " still sounds";
     }
     VelmoraImageManager::DestroyInstance();
+}
+
+// A drag that leaves the keys, the button still held, ends the note there; back on a key it plays
+// that key, and the release ends it.
+TEST(SoftKeyboardDrags, LeavingTheKeysEndsTheNoteAndComingBackPlaysAKey)
+{
+    VelmoraImageManager::DestroyInstance();
+    SolvaneTest::ResourceTree tree;
+    WriteOctaveImages(tree);
+    const struct
+    {
+        const char* what;
+        juce::Point<int> off;
+    } cases[] = {{"below", {50, 130}}, {"above", {50, -5}}, {"right", {150, 80}}, {"left", {-3, 80}}};
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        NotifyingGenerator generator;
+        const std::unique_ptr<SoftKeyboard> octave = MakeOctave(generator, tree);
+        ASSERT_NE(octave, nullptr);
+        SoftKeyboard& keyboard = *octave;
+        const juce::Point<int> press(50, 80); // E, 80 % down: velocity 101
+        keyboard.mouseDown(Mouse(keyboard, press, press));
+        keyboard.mouseDrag(Mouse(keyboard, c.off, press));
+        EXPECT_EQ(Sets(generator), (std::vector<std::string>{"set 104 0.795276 1", "set 104 0 1"}));
+        EXPECT_FALSE(keyboard.IsPressed(4));
+        // G is 80..100.
+        keyboard.mouseDrag(Mouse(keyboard, {90, 80}, press));
+        EXPECT_TRUE(keyboard.IsPressed(7));
+        keyboard.mouseUp(Mouse(keyboard, {90, 80}, press));
+        EXPECT_EQ(Sets(generator), (std::vector<std::string>{"set 107 0.795276 1", "set 107 0 1"}));
+    }
+    VelmoraImageManager::DestroyInstance();
+}
+
+// With adjust-spacing the gaps between white keys become the smallest one, or minimal-spacing
+// when that is larger: the lower key of each pair widens or narrows by the difference. A key held
+// down while the keyboard is laid out again takes its released bounds like every other key.
+TEST(KeyboardFolder, AdjustedSpacingWidensTheLowerKeyOfEachPair)
+{
+    const struct
+    {
+        int minimalSpacing;
+        int cWidth; // released, then pressed
+        int cPressedWidth;
+        int dWidth;
+    } cases[] = {
+        // Gaps C-D 2 (C's pressed image is 22 wide), D-E 6: D widens by 4.
+        {0, 20, 22, 24},
+        // Target 5: C narrows by 3, D widens by 1.
+        {5, 17, 19, 21},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.minimalSpacing);
+        SolvaneTest::BuiltWidgets w;
+        w.mTree.Write("keys/info.txt", "keys\n");
+        const struct
+        {
+            int note;
+            int x;
+            int up;
+            int down;
+            int height;
+        } keys[] = {{60, 0, 20, 22, 100}, {61, 14, 12, 12, 60}, {62, 24, 20, 20, 100}, {63, 38, 12, 12, 60},
+                    {64, 50, 20, 20, 100}};
+        for (const auto& k : keys)
+        {
+            const std::string bounds = "_" + std::to_string(k.note) + "_bounds_" + std::to_string(k.x) + "_0.png";
+            w.mTree.WriteImage("keys/key_up" + bounds, k.up, k.height, juce::Colour(0xFFF0F0F0u));
+            w.mTree.WriteImage("keys/key_down" + bounds, k.down, k.height, juce::Colour(0xFF3080F0u));
+        }
+        w.mBuilder.mParamNames = {{"Note60", kFirstParam}};
+        ASSERT_TRUE(w.Build("<keyboard title=\"K\" x=\"0\" y=\"0\" w=\"70\" h=\"100\" param=\"Note60\" img-path=\"keys\" "
+                            "midi-first=\"60\" nb-keys=\"5\" adjust-spacing=\"1\" minimal-spacing=\"" +
+                            std::to_string(c.minimalSpacing) + "\"/>"))
+            << w.mBuilder.GetErrorText();
+        auto* keyboard = w.Get<Keyboard>("K");
+        ASSERT_NE(keyboard, nullptr);
+        EXPECT_EQ(keyboard->GetKey(60)->getBounds(), juce::Rectangle<int>(0, 0, c.cWidth, 100));
+        EXPECT_EQ(keyboard->GetKey(62)->getBounds(), juce::Rectangle<int>(24, 0, c.dWidth, 100));
+        EXPECT_EQ(keyboard->GetKey(64)->getBounds(), juce::Rectangle<int>(50, 0, 20, 100));
+
+        // C held: its pressed bounds; laid out again: released ones.
+        w.mGenerator.mParams[kFirstParam].mValue = 0.5f;
+        keyboard->GetKey(60)->UpdateViewFromModel(kFirstParam);
+        ASSERT_TRUE(keyboard->GetKey(60)->GetToggleState());
+        EXPECT_EQ(keyboard->GetKey(60)->getBounds(), juce::Rectangle<int>(0, 0, c.cPressedWidth, 100));
+        keyboard->ComputeKeyGeometry();
+        EXPECT_EQ(keyboard->GetKey(60)->getBounds(), juce::Rectangle<int>(0, 0, c.cWidth, 100));
+    }
 }
 
 // A discrete parameter on a key refuses the keyboard; the keys made before it go with it, and so
@@ -627,5 +718,40 @@ TEST(SoftKeyboardPicture, TheKeptPictureFollowsKeysSizeAndScale)
     image = paint(1.0f);
     EXPECT_EQ(at(image, 1.0f, 100, 160), whiteDown);
     EXPECT_EQ(at(image, 1.0f, 50, 160), whiteUp);
+    VelmoraImageManager::DestroyInstance();
+}
+
+// Ctrl taken in the middle of a drag holds the slider the drag is on from there; once it is let
+// go the drag takes the nearest slider again.
+TEST(WaveDrawer, CtrlDuringADragHoldsTheSliderItIsOn)
+{
+    VelmoraImageManager::DestroyInstance();
+    SolvaneTest::ResourceTree tree;
+    for (int k = 1; k <= 8; ++k)
+        tree.WriteImage("wave/" + std::to_string(k) + ".png", 10, 20, juce::Colour(0xFF40C0A0u));
+    FakeGenerator generator;
+    std::vector<int32_t> ids;
+    for (int k = 0; k < 8; ++k)
+    {
+        ids.push_back(kFirstParam + k);
+        generator.mParams[kFirstParam + k] = FakeParam(0.5f, 0, 0.25);
+    }
+    DravellaWaveDrawer drawer("Wave", &generator, ids, 8, tree.Root() + "wave/slider.png");
+    drawer.setBounds(0, 0, 400, 200);
+    drawer.UpdateAfterChildrenLoading();
+    const juce::Point<int> down(150, 100);
+    const juce::ModifierKeys ctrl(juce::ModifierKeys::ctrlModifier);
+    // Base x of the sliders: 49 i. Slider 4 at the press, slider 5 when Ctrl comes.
+    drawer.mouseDown(Mouse(drawer, down, down));
+    drawer.mouseDrag(Mouse(drawer, {198, 100}, down, ctrl));
+    // Over slider 7, high up: slider 5 takes it.
+    drawer.mouseDrag(Mouse(drawer, {300, 20}, down, ctrl));
+    EXPECT_NEAR(generator.mParams[kFirstParam + 4].mValue, 0.9f, 1e-6f);
+    EXPECT_NEAR(generator.mParams[kFirstParam + 6].mValue, 0.5f, 1e-6f);
+    // Ctrl let go: slider 8 under the pointer.
+    drawer.mouseDrag(Mouse(drawer, {340, 150}, down));
+    drawer.mouseUp(Mouse(drawer, {340, 150}, down));
+    EXPECT_NEAR(generator.mParams[kFirstParam + 7].mValue, 0.25f, 1e-6f);
+    EXPECT_NEAR(generator.mParams[kFirstParam + 4].mValue, 0.9f, 1e-6f);
     VelmoraImageManager::DestroyInstance();
 }

@@ -495,6 +495,41 @@ TEST(OlderSliderValues, DoubleSliderShiftEditsTheSecondParameter)
     EXPECT_NEAR(f.Value(kParam), 0.6f, 1e-5f);
 }
 
+// A press with the right button tells the first parameter of the click, then the second one
+// takes over; with Shift the second one takes over first and is told. Either way the slider's
+// own press then tells the active one.
+TEST(OlderSliderValues, DoubleSliderTellsOfThePressInTheOrderOfItsModifier)
+{
+    const struct
+    {
+        const char* what;
+        int mods;
+        std::vector<std::string> told;
+    } cases[] = {
+        {"right button", juce::ModifierKeys::rightButtonModifier, {"touch 7 1 1", "press 8 right"}},
+        {"shift", juce::ModifierKeys::shiftModifier | juce::ModifierKeys::leftButtonModifier,
+         {"touch 8 0 1", "press 8 left"}},
+        {"plain", juce::ModifierKeys::leftButtonModifier, {"press 7 left"}},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        SliderFixture f;
+        f.mGenerator.mParams[8] = FakeParam(0.5f);
+        DoubleSlider& slider =
+            f.Make<DoubleSlider>(Style(Slider::kVerticalBar), FakeParam(0.5f), {0, 0, 40, 200}, {kParam, 8});
+        const int activeBefore = slider.GetActiveParamIndex();
+        f.mDown = {20.0f, 150.0f};
+        slider.mouseDown(f.Event(f.mDown, juce::ModifierKeys(c.mods)));
+        std::vector<std::string> told;
+        for (const std::string& call : f.mGenerator.Take())
+            if (call.rfind("touch", 0) == 0 || call.rfind("press", 0) == 0)
+                told.push_back(call);
+        EXPECT_EQ(told, c.told);
+        EXPECT_EQ(slider.GetActiveParamIndex(), c.told.size() > 1 ? 1 : activeBefore);
+    }
+}
+
 TEST(OlderSliderValues, DiscreteOffsetNeedsADiscreteParameter)
 {
     SliderFixture f;

@@ -4,6 +4,7 @@
 #include "vezivarozedora/src/widgets/SCList.h"
 
 #include "ButtonWidgetTestSupport.h"
+#include "common/LogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +130,7 @@ void RunStep(ListFixture& f, const Step& step)
 // Rows are the children L_Item_1, L_Item_2, ... up to the first missing number.
 TEST(SCList, CollectsNumberedRowsUpToTheFirstGap)
 {
+    SolvaneTest::LogCapture log("LogInRelease 1\ngui info\n");
     BuiltWidgets w;
     ASSERT_TRUE(w.Build("<sclist title=\"L\" x=\"0\" y=\"0\" w=\"100\" h=\"90\">"
                         "<smartcomponent title=\"L_Item_1\" x=\"0\" y=\"0\" w=\"100\" h=\"20\"/>"
@@ -142,6 +144,8 @@ TEST(SCList, CollectsNumberedRowsUpToTheFirstGap)
     EXPECT_EQ(list->GetRows()[1].mWidget->GetName(), "L_Item_2");
     EXPECT_EQ(list->GetVisibleRows(), 2);
     EXPECT_FALSE(list->IsHighlighting());
+    // The lookup that ends the rows is the widgets' child lookup, which logs its miss.
+    EXPECT_EQ(log.Count("gui", CLog::kInfo, "Child L_Item_3 not found for component L - recursive search : 0"), 1);
 }
 
 // Selection steps on ten rows, one table per list setting.

@@ -73,12 +73,16 @@ class TestPopup : public SampleMissingPopup
 {
 public:
     using SampleMissingPopup::SampleMissingPopup;
-    std::optional<std::string> ChooseFile(const std::string& title, const std::string& start,
-                                          const std::string& pattern) override
+    void ChooseFile(const std::string& title, const std::string& start, const std::string& pattern,
+                    std::function<void(std::optional<std::string>)> done) override
     {
         mAsked.push_back(title + " | " + start + " | " + pattern);
-        return mAnswer;
+        if (mSystemChooser)
+            SampleMissingPopup::ChooseFile(title, start, pattern, std::move(done));
+        else
+            done(mAnswer);
     }
+    bool mSystemChooser = false;
     std::optional<std::string> mAnswer;
     std::vector<std::string> mAsked;
 };
@@ -222,6 +226,42 @@ TEST(SampleMissingPopup, TheButtonAsksForAFileAfterTheClickAndACancelChangesNoth
     EXPECT_EQ(popup->GetPattern(99), "*");
     SolvaneTest::SaveSnapshot(w.mRoot.createComponentSnapshot(w.mRoot.getLocalBounds(), true, 1.0f),
                               "sample-missing-popup.png");
+}
+
+// The popup's own chooser comes up without a modal loop of its own (inside a host that loop
+// waits on the host): the message that asks returns while the chooser is up, and cancelling it
+// changes nothing.
+TEST(SampleMissingPopup, ItsChooserOpensWithoutALoopOfItsOwn)
+{
+    FakeSamples samples("/samples");
+    BuiltWidgets w;
+    w.mRoot.setSize(560, 360);
+    TestPopup* popup = AddPopup(w.mRoot, false);
+    popup->AddSource(&samples);
+    popup->mSystemChooser = true;
+    w.ShowWindow();
+    samples.Report(2, ISamplesManager::kFileNotFound, "/samples/Inst/pad.wav");
+    ASSERT_EQ(popup->GetRows().size(), 1u);
+
+    // A chooser that runs a loop of its own is still asking when this comes: it ends that loop.
+    auto asking = std::make_shared<bool>(true);
+    auto endedInside = std::make_shared<bool>(false);
+    juce::Timer::callAfterDelay(300, [asking, endedInside] {
+        if (*asking)
+        {
+            *endedInside = true;
+            juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+        }
+    });
+    popup->handleMessage(SampleMissingPopup::LocateMessage(2, "/samples/Inst/pad.wav"));
+    *asking = false;
+    EXPECT_FALSE(*endedInside) << "the chooser kept the message until it was answered";
+    EXPECT_NE(juce::Component::getCurrentlyModalComponent(), nullptr) << "the chooser is up";
+    juce::ModalComponentManager::getInstance()->cancelAllModalComponents();
+    SolvaneTest::Pump(500);
+    EXPECT_EQ(juce::Component::getCurrentlyModalComponent(), nullptr);
+    EXPECT_TRUE(samples.mResolved.empty());
+    EXPECT_EQ(popup->GetRows().size(), 1u);
 }
 
 TEST(SampleMissingPopup, ReimportCopiesIntoTheSamplesFolderOnly)

@@ -190,6 +190,11 @@ TEST(ZoomableComponent, ScrollSlotsAndTheScrollingSignal)
     z->setSize(220, 110);
     EXPECT_EQ(viewport.getViewPosition(),
               juce::Point<int>(400 - viewport.getViewWidth(), 300 - viewport.getViewHeight()));
+    // Halfway too: the fraction is kept, not the offset in pixels.
+    BuiltWidgets::Slot<DeclarativeUI::e_void_double_double>(*z, "ScrollToProportion")(0.5, 0.25);
+    z->setSize(260, 150);
+    EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(juce::roundToInt(0.5 * (400 - viewport.getViewWidth())),
+                                                           juce::roundToInt(0.25 * (300 - viewport.getViewHeight()))));
     BuiltWidgets::Slot<DeclarativeUI::e_void_void>(*z, "ScrollToTopLeft")();
     EXPECT_EQ(viewport.getViewPosition(), juce::Point<int>(0, 0));
 

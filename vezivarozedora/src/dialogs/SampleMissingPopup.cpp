@@ -300,13 +300,19 @@ std::string SampleMissingPopup::GetPattern(uint32_t id) const
     return pattern;
 }
 
-std::optional<std::string> SampleMissingPopup::ChooseFile(const std::string& title, const std::string& start,
-                                                          const std::string& pattern)
+void SampleMissingPopup::ChooseFile(const std::string& title, const std::string& start, const std::string& pattern,
+                                    std::function<void(std::optional<std::string>)> done)
 {
-    juce::FileChooser chooser(Utf8ToJuce(title), juce::File(Utf8ToJuce(start)), Utf8ToJuce(pattern));
-    if (!chooser.browseForFileToOpen())
-        return std::nullopt;
-    return chooser.getResult().getFullPathName().toStdString();
+    // A chooser still open goes without an answer.
+    mChooser = std::make_unique<juce::FileChooser>(Utf8ToJuce(title), juce::File(Utf8ToJuce(start)), Utf8ToJuce(pattern));
+    mChooser->launchAsync(juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [done = std::move(done)](const juce::FileChooser& chooser) {
+                              const juce::Array<juce::File> results = chooser.getResults();
+                              if (results.isEmpty())
+                                  done(std::nullopt);
+                              else
+                                  done(results.getFirst().getFullPathName().toStdString());
+                          });
 }
 
 void SampleMissingPopup::handleMessage(const juce::Message& message)
@@ -317,10 +323,14 @@ void SampleMissingPopup::handleMessage(const juce::Message& message)
     // Stored paths may carry either separator.
     const std::size_t cut = locate->mPath.find_last_of("/\\");
     const std::string fileName = cut == std::string::npos ? locate->mPath : locate->mPath.substr(cut + 1);
-    const std::optional<std::string> chosen =
-        ChooseFile("Locate Sample " + fileName, locate->mPath, GetPattern(locate->mId));
-    if (chosen)
-        Locate(locate->mId, locate->mPath, *chosen);
+    const uint32_t id = locate->mId;
+    const std::string path = locate->mPath;
+    juce::Component::SafePointer<SampleMissingPopup> self(this);
+    ChooseFile("Locate Sample " + fileName, path, GetPattern(id),
+               [self, id, path](std::optional<std::string> chosen) {
+                   if (self != nullptr && chosen)
+                       self->Locate(id, path, *chosen);
+               });
 }
 
 std::optional<std::string> SampleMissingPopup::CopyIntoSamplesFolder(uint32_t id, const std::string& path,

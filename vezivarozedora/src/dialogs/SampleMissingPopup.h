@@ -6,6 +6,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,9 +69,10 @@ public:
     void onSmartComponentClicked(DeclarativeUI::SmartComponent* widget, const juce::MouseEvent& event) override;
     void handleMessage(const juce::Message& message) override;
 
-    // The file chosen for a sample; none when cancelled. A native chooser here.
-    virtual std::optional<std::string> ChooseFile(const std::string& title, const std::string& start,
-                                                  const std::string& pattern);
+    // Asks for the file of a sample and hands it to done (none when cancelled). The chooser is
+    // shown without a modal loop of its own: inside a host that loop would wait on the host.
+    virtual void ChooseFile(const std::string& title, const std::string& start, const std::string& pattern,
+                            std::function<void(std::optional<std::string>)> done);
     // What follows a chosen file for the sample at path: copy (in copy mode) and resolve every
     // row of that path. False when the copy was refused (nothing written, nothing resolved).
     bool Locate(uint32_t id, const std::string& path, const std::string& chosen);
@@ -121,5 +123,7 @@ private:
     bool mLayingOut = false;
     bool mHandled = false;
     std::string mLastRefusal;
+    // The chooser on screen, if any; a new one replaces it.
+    std::unique_ptr<juce::FileChooser> mChooser;
 };
 }

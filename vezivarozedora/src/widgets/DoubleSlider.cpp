@@ -27,10 +27,16 @@ void DoubleSlider::SelectParam(int position)
 
 void DoubleSlider::SelectForModifiers(const juce::MouseEvent& e)
 {
-    if (e.mods.isRightButtonDown() || e.mods.isShiftDown() || mSecondPressed)
+    // The right button tells the parameter active until then; Shift tells the second one.
+    if (e.mods.isRightButtonDown())
+    {
+        GetController(-1)->SelectParameter(true, true);
+        SelectParam(1);
+    }
+    else if (e.mods.isShiftDown() || mSecondPressed)
     {
         SelectParam(1);
-        GetController(-1)->SelectParameter(e.mods.isRightButtonDown(), true);
+        GetController(-1)->SelectParameter(false, true);
     }
 }
 

@@ -156,13 +156,14 @@ float DravellaWaveDrawer::ValueAt(float y) const
     return 1.0f - std::clamp(y / static_cast<float>(getHeight()), 0.0f, 1.0f);
 }
 
-int DravellaWaveDrawer::ChooseSlider(const juce::MouseEvent& e, bool atPress)
+int DravellaWaveDrawer::ChooseSlider(const juce::MouseEvent& e)
 {
     const bool ctrl = juce::ModifierKeys::getCurrentModifiers().isCtrlDown() || e.mods.isCtrlDown();
     if (mLockedSlider == -1)
     {
+        // Ctrl taken at the press or during the drag holds the slider it finds.
         const int k = SliderAt(e.position.x, e.position.y);
-        if (atPress && ctrl)
+        if (ctrl)
             mLockedSlider = k;
         return k;
     }
@@ -177,7 +178,7 @@ void DravellaWaveDrawer::mouseDown(const juce::MouseEvent& e)
     if (mFixed || mSliderCount == 0)
         return;
     const float v = ValueAt(e.position.y);
-    const int k = ChooseSlider(e, true);
+    const int k = ChooseSlider(e);
     for (const int32_t p : mSliderParameters)
         GetController(p)->BeginEdit();
     SetParamNormalizedValue(mSliderParameters[static_cast<size_t>(k)], v, true);
@@ -187,7 +188,7 @@ void DravellaWaveDrawer::mouseDrag(const juce::MouseEvent& e)
 {
     if (mFixed || mSliderCount == 0)
         return;
-    const int k = ChooseSlider(e, false);
+    const int k = ChooseSlider(e);
     SetParamNormalizedValue(mSliderParameters[static_cast<size_t>(k)], ValueAt(e.position.y), true);
 }
 

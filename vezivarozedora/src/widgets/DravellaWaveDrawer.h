@@ -42,7 +42,7 @@ public:
 
 private:
     void PlaceSlider(int32_t paramId);
-    int ChooseSlider(const juce::MouseEvent& e, bool atPress);
+    int ChooseSlider(const juce::MouseEvent& e);
     float ValueAt(float y) const;
 
     std::vector<int32_t> mSliderParameters;

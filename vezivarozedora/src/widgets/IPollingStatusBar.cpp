@@ -20,6 +20,7 @@ void IPollingStatusBar::ShowStatus(double* value, bool showPercent, const std::s
     mShown = true;
     mLastPolled = value != nullptr ? *value : 0.0;
     mShowPercent = showPercent;
+    // Kept for the poll's percent text, which would otherwise lose the prefix of a free bar.
     mStatusText = text;
     SetText(showPercent ? PercentText(mLastPolled, text) : text);
     if (isVisible())

@@ -269,7 +269,8 @@ void Keyboard::ComputeKeyGeometry()
         {
             g.mPrevious->mPressed.mWidth += g.mGap - target;
             g.mPrevious->mReleased.mWidth += g.mGap - target;
-            SetKeyBoundsForState(*g.mPrevious->mKey);
+            const Bounds& released = g.mPrevious->mReleased;
+            g.mPrevious->mKey->setBounds(released.mX, 0, released.mWidth, released.mHeight);
         }
 }
 

@@ -123,6 +123,7 @@ void LoggerOutputView::DrainQueue()
     }
     if (text.empty())
         return;
+    // At the end, not at the caret: a click in the text must not put later lines before earlier ones.
     mDocument.insertText(mDocument.getNumCharacters(), Utf8ToJuce(text));
     // One line is left open after the last line feed.
     const int excess = mDocument.getNumLines() - 1 - kMaxLines;

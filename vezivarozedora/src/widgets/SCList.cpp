@@ -65,7 +65,7 @@ void SCList::UpdateAfterChildrenLoading()
     const std::string prefix = SmartComponent::GetName() + "_Item_";
     for (int n = 1;; ++n)
     {
-        SmartComponent* row = FindChild(prefix + std::to_string(n), false, 1);
+        SmartComponent* row = FindChild(prefix + std::to_string(n), false);
         if (row == nullptr)
             break;
         mRows.push_back({true, row, false});

@@ -234,9 +234,7 @@ void SoftKeyboard::mouseDrag(const juce::MouseEvent& e)
         return;
     const juce::Point<int> at = e.getPosition();
     const int j = KeyAt(at.x, at.y);
-    // Off the keys the note keeps sounding until the release.
-    if (j == -1)
-        return;
+    // Off the keys (-1) the note ends; the next key the drag reaches plays again.
     if (entry->second != j && entry->second != -1)
     {
         Send(entry->second, 0);

@@ -39,6 +39,7 @@ std::unique_ptr<DeclarativeUI::SmartComponent> CreateStatusBarWidget(const Decla
     }
     catch (const char* refusal)
     {
+        // Only a CException's text reaches the build's error message.
         VELMORA_THROW(request.mComponentName + ": " + refusal);
     }
     ParametersAttributes::BindViewControlled(request.mElement, request.mComponentName, request.mContext, parameters,

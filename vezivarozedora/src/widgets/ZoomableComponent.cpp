@@ -149,6 +149,10 @@ void ZoomableComponent::UpdateAfterChildrenLoading()
 
 void ZoomableComponent::LayoutChildren()
 {
+    // Taken before the viewport is resized: its resize reports a new visible area, which would
+    // measure the old offset against the new range.
+    const float proportionalX = mProportionalX;
+    const float proportionalY = mProportionalY;
     SmartComponent::LayoutChildren();
     mViewport.setBounds(getLocalBounds());
 
@@ -157,7 +161,7 @@ void ZoomableComponent::LayoutChildren()
 
     if (mAttached == nullptr)
         return;
-    SetProportionalPosition(std::abs(mProportionalX), std::abs(mProportionalY));
+    SetProportionalPosition(std::abs(proportionalX), std::abs(proportionalY));
     if (mStretchWidth)
         Stretch();
     else if (mFitWidth)
