@@ -536,3 +536,38 @@ TEST(VelocityProfileFile, ReaderOnHostileText)
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<velocity-curve-point x=\"0.500000\" "
               "y=\"1.000000\"/>\n</rootnode>\n\n");
 }
+
+// The save dialog as the editor shows it (in a window of its own, not modal): Cancel closes it;
+// Ok closes it only once the profile was written, a refused name leaves it open.
+TEST(VelocityProfiles, TheSaveDialogClosesOnCancelAndAfterASave)
+{
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    const auto open = [&rig] {
+        rig.dialog = nullptr;
+        rig.choices = {4};
+        rig.b->OpenProfileMenu();
+        EXPECT_NE(rig.dialog, nullptr);
+        if (rig.dialog == nullptr)
+            return false;
+        rig.dialog->SetModal(false);
+        rig.dialog->ShowNonModal();
+        SolvaneTest::Pump(30);
+        return rig.dialog->GetWindow() != nullptr && rig.dialog->GetWindow()->isVisible();
+    };
+    const auto shown = [&rig] {
+        SolvaneTest::Pump(60);
+        return rig.dialog->GetWindow() != nullptr && rig.dialog->GetWindow()->isVisible();
+    };
+    ASSERT_TRUE(open());
+    rig.dialog->buttonClicked(rig.dialog->GetButton(OkCancelDialog::kCancelIndex));
+    EXPECT_FALSE(shown()) << "Cancel";
+    EXPECT_FALSE(fs::exists(rig.root / "User/Fresh.vel"));
+
+    ASSERT_TRUE(open());
+    rig.SaveAs("a/b");
+    EXPECT_TRUE(shown()) << "a refused name";
+    rig.SaveAs("Fresh");
+    EXPECT_FALSE(shown()) << "saved";
+    EXPECT_TRUE(fs::exists(rig.root / "User/Fresh.vel"));
+}
