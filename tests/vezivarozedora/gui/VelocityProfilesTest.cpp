@@ -571,3 +571,39 @@ TEST(VelocityProfiles, TheSaveDialogClosesOnCancelAndAfterASave)
     EXPECT_FALSE(shown()) << "saved";
     EXPECT_TRUE(fs::exists(rig.root / "User/Fresh.vel"));
 }
+
+// A profile is read as the system reads its XML files: line by line, the lines joined without
+// their breaks, so a number broken over two lines is read whole.
+TEST(VelocityProfiles, LinesAreJoinedBeforeReading)
+{
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.w.mTree.Write("inst/resources/vel_profiles/User/Broken.vel",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<rootnode>\r\n"
+                      "<velocity-curve-point x=\"0\" y=\"0\"/>\n<velocity-curve-point x=\"0.\n5\" y=\"0.\r\n5\"/>\n"
+                      "<velocity-curve-point x=\"1\" y=\"1\"/>\n</rootnode>\n");
+    ASSERT_TRUE(rig.b->LoadProfile("Broken", true, 0));
+    EXPECT_EQ(rig.Positions(), (Points{{0, 80}, {90, 40}, {180, 0}}));
+}
+
+// A profile that cannot be written is logged with its path, as the Part of the file gives it.
+TEST(VelocityProfiles, AFailedSaveIsLoggedWithItsPath)
+{
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    // A folder where the file should go: the rename onto it fails.
+    fs::create_directories(rig.root / "User/Blocked.vel/inside");
+    LogCapture log("LogInRelease 1\nmidi error\ndescription error\n");
+    EXPECT_FALSE(rig.b->WriteUserProfile("Blocked"));
+    const std::string text = " Failed to save midi config pref on file " + (rig.root / "User/Blocked.vel").string();
+    int exact = 0;
+    for (std::string line : log.Lines())
+    {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            ++exact;
+    }
+    EXPECT_EQ(exact, 1) << (log.Lines().empty() ? std::string() : log.Lines()[0]);
+    EXPECT_TRUE(fs::is_directory(rig.root / "User/Blocked.vel/inside"));
+}
