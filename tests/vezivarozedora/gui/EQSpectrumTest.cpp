@@ -148,6 +148,8 @@ TEST(EQSpectrum, FeedbackModeSplitsItsParameters)
     EXPECT_EQ(eq.GetMode(), EQSpectrum::kFeedback);
     EXPECT_EQ(eq.GetStreamCount(), 1u);
     EXPECT_EQ(eq.GetStream(0), &rig.stream);
+    // Its one stream bound, the spectrum part pulls: the curves and the width are no streams.
+    EXPECT_TRUE(eq.AllStreamsBound());
     EXPECT_EQ(eq.GetCurveParams(), (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(eq.GetWidthParam(), 4);
     EXPECT_EQ(eq.GetCurveColour(1).getARGB(), 0xFF00FF00u);

@@ -225,6 +225,9 @@ std::unique_ptr<SmartComponent> EQSpectrum::Create(const WidgetRequest& request)
         widget = std::make_unique<EQSpectrum>(name, &request.mBuilder, eq ? kForcedEq : kForcedFilter, streams,
                                               std::vector<int32_t>{}, -1, bands);
     }
+    // The spectrum part sizes its streams by this count and pulls only once all are bound: in
+    // feedback mode too it is the N streams, not every id (the curves and the width would be
+    // streams that never get a source, and the spectrum would never be analysed).
     widget->InitFromAttributes(node, name, streamCount, context);
     return widget;
 }
