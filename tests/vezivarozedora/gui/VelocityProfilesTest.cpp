@@ -537,39 +537,48 @@ TEST(VelocityProfileFile, ReaderOnHostileText)
               "y=\"1.000000\"/>\n</rootnode>\n\n");
 }
 
-// The save dialog as the editor shows it (in a window of its own, not modal): Cancel closes it;
-// Ok closes it only once the profile was written, a refused name leaves it open.
+// The save dialog as the editor shows it (in a window of its own, not modal), answered by
+// clicks of the X server's pointer: Cancel closes it; Ok closes it only once the profile was
+// written, a refused name leaves it open.
 TEST(VelocityProfiles, TheSaveDialogClosesOnCancelAndAfterASave)
 {
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
     ProfileRig rig;
     ASSERT_TRUE(rig.ok);
+    XTestPointer pointer;
     const auto open = [&rig] {
         rig.dialog = nullptr;
         rig.choices = {4};
         rig.b->OpenProfileMenu();
-        EXPECT_NE(rig.dialog, nullptr);
         if (rig.dialog == nullptr)
             return false;
         rig.dialog->SetModal(false);
         rig.dialog->ShowNonModal();
-        SolvaneTest::Pump(30);
-        return rig.dialog->GetWindow() != nullptr && rig.dialog->GetWindow()->isVisible();
+        for (int i = 0; i < 50 && !rig.dialog->isShowing(); ++i)
+            XTestPointer::Pump(10);
+        XTestPointer::Pump(100);
+        return rig.dialog->GetWindow() != nullptr && rig.dialog->isShowing();
     };
-    const auto shown = [&rig] {
-        SolvaneTest::Pump(60);
-        return rig.dialog->GetWindow() != nullptr && rig.dialog->GetWindow()->isVisible();
+    const auto click = [&rig, &pointer](std::size_t button) {
+        juce::Button* b = rig.dialog->GetButton(button);
+        pointer.Click(b->localPointToGlobal(b->getLocalBounds().getCentre()));
+        XTestPointer::Pump(150);
     };
-    ASSERT_TRUE(open());
-    rig.dialog->buttonClicked(rig.dialog->GetButton(OkCancelDialog::kCancelIndex));
-    EXPECT_FALSE(shown()) << "Cancel";
-    EXPECT_FALSE(fs::exists(rig.root / "User/Fresh.vel"));
+    const auto shown = [&rig] { return rig.dialog->GetWindow() != nullptr && rig.dialog->GetWindow()->isVisible(); };
 
     ASSERT_TRUE(open());
-    rig.SaveAs("a/b");
+    click(OkCancelDialog::kCancelIndex);
+    EXPECT_FALSE(shown()) << "Cancel";
+
+    ASSERT_TRUE(open());
+    rig.dialog->GetTextEditor(0)->setText("a/b", true);
+    click(OkCancelDialog::kOkIndex);
     EXPECT_TRUE(shown()) << "a refused name";
-    rig.SaveAs("Fresh");
+    rig.dialog->GetTextEditor(0)->setText("Fresh", true);
+    click(OkCancelDialog::kOkIndex);
     EXPECT_FALSE(shown()) << "saved";
     EXPECT_TRUE(fs::exists(rig.root / "User/Fresh.vel"));
+    EXPECT_FALSE(fs::exists(rig.root / "User/a"));
 }
 
 // A profile is read as the system reads its XML files: line by line, the lines joined without
