@@ -313,6 +313,88 @@ TEST(PlugInsMixer, FirstNoteMovesTheSwitchOn)
     }
 }
 
+// The MIDI gate a second engine gets while a switch runs, and what the block's notes do to the
+// switch: a note for a held engine waits in the pending queue; the first note starts the fade
+// (mode 1, only for a part slot while slot 0 is normal) or the crossing (mode 2); a releasing
+// engine of mode 2 starts fading out once no note is held on its slot.
+TEST(PlugInsMixer, MidiGateOfSecondEnginesFollowsTheSwitch)
+{
+    struct Case
+    {
+        const char* mName;
+        int32_t mMode;
+        std::array<int32_t, 3> mStates;
+        int32_t mSlot;             // the slot whose second engine is watched
+        int32_t mDirectionBefore;  // of that slot
+        bool mLockFirstOfSlot0;    // the controller holds slot 0's first engine
+        uint32_t mSwitchHeldNotes; // the releasing part engine's held notes
+        bool mNoteOnSlot0;         // a note-on for slot 0 in the same block
+        bool mNoteOnSlot;          // a note-on queued for the watched slot
+        // Expected after the block.
+        uint32_t mSecondHears;     // MIDI events the watched second engine received
+        std::size_t mPending;      // events held back in the watched slot's pending queue
+        std::size_t mQueued;       // events left in its input queue (a closed gate reads none)
+        int32_t mDirection;
+        float mGain;
+        int32_t mStateAfter;
+    };
+    const Case cases[] = {
+        {"mode 1, first note starts the fade", 1, {1, 0, 0}, 0, 0, false, 0, false, true, 0, 1, 0, 1, 1.0f, 1},
+        {"mode 1, a fade running holds everything", 1, {1, 0, 0}, 0, 2, false, 0, false, true, 0, 0, 1, 2, 0.5f, 1},
+        {"mode 1, slot 0's engine held by the controller: the gate is open", 1, {1, 0, 0}, 0, 0, true, 0, false,
+         true, 1, 0, 0, 0, 0.5f, 1},
+        {"mode 2, first note moves to crossing", 2, {1, 0, 0}, 0, 0, false, 0, false, true, 0, 1, 0, 0, 0.5f, 2},
+        {"mode 2, releasing slot 0 without held notes fades out", 2, {2, 0, 0}, 0, 0, false, 0, false, false, 0, 0,
+         0, 2, 1.0f, 2},
+        {"mode 2, releasing slot 0 with a note held waits", 2, {2, 0, 0}, 0, 0, false, 0, true, false, 0, 0, 0, 0,
+         0.5f, 2},
+        {"mode 2, releasing part without held notes fades out", 2, {0, 2, 0}, 1, 0, false, 0, false, false, 0, 0, 0,
+         2, 1.0f, 2},
+        {"mode 2, releasing part with a held note waits", 2, {0, 2, 0}, 1, 0, false, 1, false, false, 0, 0, 0, 0,
+         0.5f, 2},
+        {"mode 2, releasing part waits while slot 0 crosses", 2, {2, 2, 0}, 1, 0, false, 0, false, false, 0, 0, 0, 0,
+         0.5f, 2},
+        {"mode 1, part's first note starts its fade", 1, {0, 1, 0}, 1, 0, false, 0, false, true, 0, 1, 0, 1, 1.0f,
+         1},
+        {"mode 1, part's first note while slot 0 switches", 1, {1, 1, 0}, 1, 0, false, 0, false, true, 0, 1, 0, 0,
+         0.5f, 1},
+    };
+    for (const Case& c : cases)
+    {
+        MixerRig rig;
+        rig.Put(0, kSlot0);
+        rig.Put(0, kSlot0Second, true);
+        rig.Put(1, kSlot1);
+        rig.Put(1, kSlot1, true);
+        LevelHandler& second =
+            c.mSlot == 0 ? *static_cast<LevelHandler*>(rig.mManager->GetSecondPluginSlots()[0].mHandler.get())
+                         : *static_cast<LevelHandler*>(rig.mManager->GetSecondPluginSlots()[1].mHandler.get());
+        const auto slot = static_cast<std::size_t>(c.mSlot);
+        rig.mSwitch.mMode = c.mMode;
+        rig.mSwitch.mState = c.mStates;
+        rig.mSwitch.mDirection[slot] = c.mDirectionBefore;
+        rig.mSwitch.mGain[slot] = 0.5f;
+        rig.mSwitch.mStep = {0.0f, 0.0f};
+        rig.mSwitch.mHeldNotes = c.mSwitchHeldNotes;
+        if (c.mLockFirstOfSlot0)
+            rig.mMixer->LockSlotProcessing(true, 0);
+        if (c.mNoteOnSlot0)
+            rig.Note(0, 0x90, 64, 90);
+        if (c.mNoteOnSlot)
+            rig.Note(static_cast<uint32_t>(c.mSlot), 0x90, 60, 100);
+        StereoHostBlock block(64);
+        rig.mMixer->Process(block.mData, rig.mSwitch);
+        EXPECT_EQ(second.mMidiCount, c.mSecondHears) << c.mName;
+        EXPECT_EQ(rig.mExchange.mManager.GetQueues().Set(slot).mMidiPendingQueue.Size(), c.mPending) << c.mName;
+        EXPECT_EQ(rig.mExchange.mManager.GetQueues().Set(slot).mMidiInputQueue.Size(), c.mQueued) << c.mName;
+        EXPECT_EQ(rig.mSwitch.mDirection[slot], c.mDirection) << c.mName;
+        EXPECT_EQ(rig.mSwitch.mGain[slot], c.mGain) << c.mName;
+        EXPECT_EQ(rig.mSwitch.mState[slot], c.mStateAfter) << c.mName;
+        if (c.mLockFirstOfSlot0)
+            rig.mMixer->LockSlotProcessing(false, 0);
+    }
+}
+
 // The releasing engine of a crossing slot hears only the ends of notes its partner received;
 // for a part slot those notes leave the switch's note table.
 TEST(PlugInsMixer, ReleasingEngineHearsOnlyNoteEnds)

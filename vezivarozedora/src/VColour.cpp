@@ -5,6 +5,8 @@
 #include "basictools/xml_tools.h"
 #include "vezivarozedora/src/FindAttribute.h"
 
+#include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <stdexcept>
 
@@ -107,6 +109,17 @@ juce::Colour VColour::GetStyleColour(const std::string& skin, const std::string&
     if (found == styles.end())
         VELMORA_THROW("This font style doesn't exist");
     return found->second;
+}
+
+juce::Colour VColour::ParseHexColour(const std::string& text)
+{
+    const char* begin = text.c_str();
+    char* end = nullptr;
+    errno = 0;
+    const unsigned long long value = std::strtoull(begin, &end, 16);
+    if (end == begin || errno == ERANGE || value > 0xFFFFFFFFull)
+        return juce::Colour(kDefaultHexColour);
+    return juce::Colour(static_cast<juce::uint32>(value));
 }
 
 juce::Colour VColour::ParseColourValue(const std::string& text)

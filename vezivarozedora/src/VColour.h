@@ -39,6 +39,11 @@ public:
     // hexadecimal digits with an optional 0x. Other lengths throw CException "Attribute color
     // malformed <text>"; a text without any leading hex digit throws std::invalid_argument.
     static juce::Colour ParseColourValue(const std::string& text);
+    // The colour text of a slot: an unsigned hexadecimal number (leading blanks and 0x allowed)
+    // whose 32 bits are AARRGGBB. A text that is no such number, or is out of range, gives
+    // kDefaultHexColour instead of failing: a slot has no caller to report to.
+    static juce::Colour ParseHexColour(const std::string& text);
+    static constexpr juce::uint32 kDefaultHexColour = 0xFFFF0000u; // as an unknown colour name
     // A colour constant of the context (before or after text-constant substitution), else a
     // literal: the text as written, then the substituted text.
     static juce::Colour FindColour(const XMLReadContext& context, const std::string& text);

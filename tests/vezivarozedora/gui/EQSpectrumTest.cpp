@@ -1,6 +1,7 @@
 // The EQ spectrum editor: its three modes and their refusals, feedback curves (stored, drawn
 // only at the widget's width, refused when out of range), fill pairs, the computed EQ and filter
 // responses, and the dB legend it paints.
+#include "ButtonWidgetTestSupport.h"
 #include "StreamWidgetRig.h"
 
 #include "basictools/math/mapping/MappingDescriptor.h"
@@ -147,6 +148,8 @@ TEST(EQSpectrum, FeedbackModeSplitsItsParameters)
     EXPECT_EQ(eq.GetMode(), EQSpectrum::kFeedback);
     EXPECT_EQ(eq.GetStreamCount(), 1u);
     EXPECT_EQ(eq.GetStream(0), &rig.stream);
+    // Its one stream bound, the spectrum part pulls: the curves and the width are no streams.
+    EXPECT_TRUE(eq.AllStreamsBound());
     EXPECT_EQ(eq.GetCurveParams(), (std::vector<int32_t>{2, 3}));
     EXPECT_EQ(eq.GetWidthParam(), 4);
     EXPECT_EQ(eq.GetCurveColour(1).getARGB(), 0xFF00FF00u);
@@ -432,4 +435,66 @@ TEST(EQSpectrum, TheLegendLabelsOnlyTheInnerSteps)
     EXPECT_GE(left, 270);
     EXPECT_GE(right, 295);
     EXPECT_GT(right - left, 12) << "four characters, not one";
+}
+
+// The colour slots read eight hexadecimal digits, alpha first; a text that is no such number
+// gives the default colour and never throws out of the slot into whoever emitted the signal.
+TEST(EQSpectrum, ColourSlotsReadHexTextAndNeverThrow)
+{
+    using Velmora::VeziVarozedOra::DeclarativeUI::SignalType;
+    EqRig rig;
+    for (int id : {2, 3})
+        rig.w.mGenerator.mParams[id].mDataParam = true;
+    ASSERT_TRUE(rig.Build("nb-spectrum-streams=\"1\" nb-filter-feedbacks=\"2\" filter-curve-type=\"feedback\"",
+                          Child(20, "") + Child(2, "") + Child(3, "") + Child(4, "")))
+        << rig.Error();
+    EQSpectrum& eq = *rig.eq;
+    const auto curve = rig.w.Slot<SignalType::e_void_string_int>(eq, "SetFilterColor");
+    const auto fill = rig.w.Slot<SignalType::e_void_string>(eq, "SetFillBetweenFiltersColor");
+    const auto spectrum = rig.w.Slot<SignalType::e_void_string>(eq, "SetSpectrumColor");
+    const struct
+    {
+        const char* mText;
+        juce::uint32 mArgb;
+    } cases[] = {
+        {"FF00FF00", 0xFF00FF00u}, {"0x8000FF00", 0x8000FF00u}, {"  ff0000ff", 0xFF0000FFu},
+        {"00ff00", 0x0000FF00u},   {"zz", VColour::kDefaultHexColour}, {"", VColour::kDefaultHexColour},
+        {"1FFFFFFFF", VColour::kDefaultHexColour}, {"green", VColour::kDefaultHexColour},
+    };
+    for (const auto& c : cases)
+    {
+        EXPECT_NO_THROW(curve(c.mText, 2)) << c.mText;
+        EXPECT_NO_THROW(fill(c.mText)) << c.mText;
+        EXPECT_NO_THROW(spectrum(c.mText)) << c.mText;
+        EXPECT_EQ(eq.GetCurveColour(1).getARGB(), c.mArgb) << c.mText;
+        EXPECT_EQ(eq.GetFillColour().getARGB(), c.mArgb) << c.mText;
+        EXPECT_EQ(eq.GetSpectrumColour(0).getARGB(), c.mArgb) << c.mText;
+    }
+}
+
+// Numbers the attributes hold that do not convert refuse the widget with the conversion's text.
+TEST(EQSpectrum, UnreadableNumbersRefuseTheWidgetWithTheirConversionText)
+{
+    const struct
+    {
+        const char* mAttributes;
+        const char* mError;
+    } cases[] = {
+        {"filter-curve-thickness-2=\"thick\"", "invalid stof argument"},
+        {"filter-curve-thickness-2=\"1e99\"", "stof argument out of range"},
+        {"fill-between-filters=\"a,2\"", "invalid stoi argument"},
+        {"fill-between-filters=\"1,99999999999\"", "stoi argument out of range"},
+    };
+    for (const auto& c : cases)
+    {
+        EqRig rig;
+        for (int id : {2, 3})
+            rig.w.mGenerator.mParams[id].mDataParam = true;
+        EXPECT_FALSE(rig.Build(std::string("nb-spectrum-streams=\"1\" nb-filter-feedbacks=\"2\" "
+                                           "filter-curve-type=\"feedback\" ") +
+                                   c.mAttributes,
+                               Child(20, "") + Child(2, "") + Child(3, "") + Child(4, "")))
+            << c.mAttributes;
+        EXPECT_NE(rig.Error().find(c.mError), std::string::npos) << c.mAttributes << ": " << rig.Error();
+    }
 }

@@ -201,6 +201,19 @@ TEST(OlderCurveEditor, GapsCutTheCurveNextToEachPoint)
     f.v->MovePoint(1, 0, 40);
     EXPECT_EQ(f.v->GetPointCentre(1), f.v->GetPointCentre(0));
     EXPECT_EQ(f.v->mCurvePath.getBounds(), before.getBounds());
+
+    // The scaled gap is the product over the loading height, truncated once: 15 x 420 / 100 is
+    // 63 (15 x 4.2 in single precision is 62.99999).
+    OlderVelocity tall(16, "gap-size=\"15\"");
+    ASSERT_TRUE(tall.ok);
+    tall.v->setBounds(0, 0, 400, 420);
+    tall.v->ClearPoints();
+    tall.v->AddPoint(0.0f, 0.5f);
+    tall.v->AddPoint(1.0f, 0.5f);
+    tall.v->ConstrainAllPoints();
+    juce::Path::Iterator segment(tall.v->mCurvePath);
+    ASSERT_TRUE(segment.next());
+    EXPECT_FLOAT_EQ(segment.x1 - static_cast<float>(tall.v->GetPointCentre(0).x), 63.0f);
 }
 
 TEST(OlderCurveEditor, ResizingScalesPositionsAndEvenSides)

@@ -420,6 +420,20 @@ TEST_F(ViewerOutline, SilenceStillDrawsABandAndStereoHasTwoOutlines)
     EXPECT_TRUE(mViewer.GetOutline(0).empty());
 }
 
+// "SetCurveColor" reads eight hexadecimal digits, alpha first; text that is no number gives the
+// colour parser's default and does not throw out of the slot.
+TEST_F(ViewerOutline, CurveColourSlotReadsHexText)
+{
+    const std::pair<const char*, juce::uint32> cases[] = {
+        {"FF40C0FF", 0xFF40C0FFu}, {"0x8040C0FF", 0x8040C0FFu}, {"40C0FF", 0x0040C0FFu},
+        {"navy", VColour::kDefaultHexColour}, {"blue", 0x0000000Bu}, {"", VColour::kDefaultHexColour}};
+    for (const auto& [text, argb] : cases)
+    {
+        EXPECT_NO_THROW(mViewer.SetCurveColor(text)) << text;
+        EXPECT_EQ(mViewer.GetCurveColour().getARGB(), argb) << text;
+    }
+}
+
 TEST_F(ViewerOutline, OpenGLPaintFillsEachOutlineAndAnnouncesTheZoomOnce)
 {
     Load(Ramp(2000), Ramp(2000));

@@ -536,3 +536,83 @@ TEST(VelocityProfileFile, ReaderOnHostileText)
               "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<rootnode>\n\t<velocity-curve-point x=\"0.500000\" "
               "y=\"1.000000\"/>\n</rootnode>\n\n");
 }
+
+// The save dialog as the editor shows it (in a window of its own, not modal), answered by
+// clicks of the X server's pointer: Cancel closes it; Ok closes it only once the profile was
+// written, a refused name leaves it open.
+TEST(VelocityProfiles, TheSaveDialogClosesOnCancelAndAfterASave)
+{
+    SOLVANE_SKIP_UNLESS_OWN_POINTER();
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    XTestPointer pointer;
+    const auto open = [&rig] {
+        rig.dialog = nullptr;
+        rig.choices = {4};
+        rig.b->OpenProfileMenu();
+        if (rig.dialog == nullptr)
+            return false;
+        rig.dialog->SetModal(false);
+        rig.dialog->ShowNonModal();
+        for (int i = 0; i < 50 && !rig.dialog->isShowing(); ++i)
+            XTestPointer::Pump(10);
+        XTestPointer::Pump(100);
+        return rig.dialog->GetWindow() != nullptr && rig.dialog->isShowing();
+    };
+    const auto click = [&rig, &pointer](std::size_t button) {
+        juce::Button* b = rig.dialog->GetButton(button);
+        pointer.Click(b->localPointToGlobal(b->getLocalBounds().getCentre()));
+        XTestPointer::Pump(150);
+    };
+    const auto shown = [&rig] { return rig.dialog->GetWindow() != nullptr && rig.dialog->GetWindow()->isVisible(); };
+
+    ASSERT_TRUE(open());
+    click(OkCancelDialog::kCancelIndex);
+    EXPECT_FALSE(shown()) << "Cancel";
+
+    ASSERT_TRUE(open());
+    rig.dialog->GetTextEditor(0)->setText("a/b", true);
+    click(OkCancelDialog::kOkIndex);
+    EXPECT_TRUE(shown()) << "a refused name";
+    rig.dialog->GetTextEditor(0)->setText("Fresh", true);
+    click(OkCancelDialog::kOkIndex);
+    EXPECT_FALSE(shown()) << "saved";
+    EXPECT_TRUE(fs::exists(rig.root / "User/Fresh.vel"));
+    EXPECT_FALSE(fs::exists(rig.root / "User/a"));
+}
+
+// A profile is read as the system reads its XML files: line by line, the lines joined without
+// their breaks, so a number broken over two lines is read whole.
+TEST(VelocityProfiles, LinesAreJoinedBeforeReading)
+{
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    rig.w.mTree.Write("inst/resources/vel_profiles/User/Broken.vel",
+                      "<?xml version=\"1.0\" encoding=\"utf-8\"?>\r\n<rootnode>\r\n"
+                      "<velocity-curve-point x=\"0\" y=\"0\"/>\n<velocity-curve-point x=\"0.\n5\" y=\"0.\r\n5\"/>\n"
+                      "<velocity-curve-point x=\"1\" y=\"1\"/>\n</rootnode>\n");
+    ASSERT_TRUE(rig.b->LoadProfile("Broken", true, 0));
+    EXPECT_EQ(rig.Positions(), (Points{{0, 80}, {90, 40}, {180, 0}}));
+}
+
+// A profile that cannot be written is logged with its path, as the Part of the file gives it.
+TEST(VelocityProfiles, AFailedSaveIsLoggedWithItsPath)
+{
+    ProfileRig rig;
+    ASSERT_TRUE(rig.ok);
+    // A folder where the file should go: the rename onto it fails.
+    fs::create_directories(rig.root / "User/Blocked.vel/inside");
+    LogCapture log("LogInRelease 1\nmidi error\ndescription error\n");
+    EXPECT_FALSE(rig.b->WriteUserProfile("Blocked"));
+    const std::string text = " Failed to save midi config pref on file " + (rig.root / "User/Blocked.vel").string();
+    int exact = 0;
+    for (std::string line : log.Lines())
+    {
+        while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
+            line.pop_back();
+        if (line.size() >= text.size() && line.compare(line.size() - text.size(), text.size(), text) == 0)
+            ++exact;
+    }
+    EXPECT_EQ(exact, 1) << (log.Lines().empty() ? std::string() : log.Lines()[0]);
+    EXPECT_TRUE(fs::is_directory(rig.root / "User/Blocked.vel/inside"));
+}

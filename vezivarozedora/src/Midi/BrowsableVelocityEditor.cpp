@@ -215,6 +215,8 @@ void BrowsableVelocityEditor::DeleteUserProfile(int id)
     const std::string root = GetProfileRoot();
     if (root.empty())
         return;
+    // The listed file itself, not the first of its name on the resource search list: that one
+    // may be another folder's, which the user did not choose.
     const fs::path path = fs::path(root) / "User" / (row->GetProfileName() + "." + mExtension);
     if (!IsFile(path))
         return;
@@ -322,8 +324,7 @@ bool BrowsableVelocityEditor::WriteUserProfile(const std::string& name)
         std::string failure;
         if (!SafeFile::Write(path.string(), VelocityProfileFile::Format(mCurveEditor->GetCurvePoints()), failure))
         {
-            VELMORA_LOG("midi", CLog::kError, " Failed to save midi config pref on file ", path.string(), " : ",
-                        failure);
+            VELMORA_LOG("midi", CLog::kError, " Failed to save midi config pref on file ", path.string());
             return false;
         }
         return true;

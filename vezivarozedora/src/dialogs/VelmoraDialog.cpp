@@ -446,8 +446,14 @@ void VelmoraDialog::RunButton(int index)
     const ButtonCallback callback = mButtons[static_cast<std::size_t>(index)].mCallback;
     // A button without a callback closes the dialog.
     const bool close = callback ? callback(this) : true;
-    if (close && mModal && mWindow != nullptr)
+    if (!close || mWindow == nullptr)
+        return;
+    if (mModal)
         mWindow->exitModalState(index);
+    // Shown in a window of its own, it closes on the same answer (Cancel included), unless the
+    // callback closed it already.
+    else if (mWindow->isVisible())
+        Close("");
 }
 
 void VelmoraDialog::buttonClicked(juce::Button* button)

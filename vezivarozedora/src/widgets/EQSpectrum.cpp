@@ -1,6 +1,7 @@
 #include "vezivarozedora/src/widgets/EQSpectrum.h"
 
 #include "basictools/CException.h"
+#include "basictools/TextNumbers.h"
 #include "basictools/math/mapping/MappingDescriptor.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/IParameterController.h"
@@ -50,14 +51,14 @@ float Taper(float x, float order)
     return (std::exp(order * x) - 1.0f) / (std::exp(order) - 1.0f);
 }
 
-// "i,j" as the 0-based pair (i - 1, j - 1); std::stoi's errors pass through.
+// "i,j" as the 0-based pair (i - 1, j - 1); the integer conversion's errors pass through.
 std::pair<uint64_t, uint64_t> ParsePair(const std::string& text)
 {
     const std::size_t comma = text.find(',');
     if (comma == std::string::npos)
         throw std::invalid_argument("fill pair \"" + text + "\" needs two numbers joined by \",\"");
-    const int i = std::stoi(text.substr(0, comma));
-    const int j = std::stoi(text.substr(comma + 1));
+    const int i = StringToInt(text.substr(0, comma));
+    const int j = StringToInt(text.substr(comma + 1));
     if (i < 1 || j < 1)
         throw std::out_of_range("fill pair \"" + text + "\" names curves from 1");
     return {static_cast<uint64_t>(i - 1), static_cast<uint64_t>(j - 1)};
@@ -126,7 +127,7 @@ EQSpectrum::EQSpectrum(const std::string& name, IParameterControllerGenerator* g
         repaint();
     });
     RegisterSlot<e_void_string>("SetFillBetweenFiltersColor", [this](const std::string& text) {
-        mFillColour = VColour::ParseColourValue(text);
+        mFillColour = VColour::ParseHexColour(text);
         mFillFade.StartTowards(mFillColour);
         repaint();
     });
@@ -134,7 +135,7 @@ EQSpectrum::EQSpectrum(const std::string& name, IParameterControllerGenerator* g
         const std::size_t c = curveIndex(k);
         if (c < mResponses.size())
         {
-            mCurveColours[c] = VColour::ParseColourValue(text);
+            mCurveColours[c] = VColour::ParseHexColour(text);
             mCurveFades[c].StartTowards(mCurveColours[c]);
         }
         repaint();
@@ -224,6 +225,9 @@ std::unique_ptr<SmartComponent> EQSpectrum::Create(const WidgetRequest& request)
         widget = std::make_unique<EQSpectrum>(name, &request.mBuilder, eq ? kForcedEq : kForcedFilter, streams,
                                               std::vector<int32_t>{}, -1, bands);
     }
+    // The spectrum part sizes its streams by this count and pulls only once all are bound: in
+    // feedback mode too it is the N streams, not every id (the curves and the width would be
+    // streams that never get a source, and the spectrum would never be analysed).
     widget->InitFromAttributes(node, name, streamCount, context);
     return widget;
 }
@@ -249,7 +253,7 @@ void EQSpectrum::InitFromAttributes(const Node* node, const std::string& name, u
             const std::string suffix = std::string("-").append(std::to_string(k + 1));
             mCurveColours[k] = VColour::GetColourAttributeOr("filter-color" + suffix, node, style, fallback, context);
             const Utils::Attribute* own = Utils::FindAttribute("filter-curve-thickness" + suffix, node, nullptr);
-            mThicknesses[k] = own != nullptr ? std::stof(own->value()) : thickness;
+            mThicknesses[k] = own != nullptr ? StringToFloat(own->value()) : thickness;
         }
     mRightClickControl = Utils::GetAttribute<bool>("enable-right-click-control", node, style, false, numbers, true);
     mFilterMinDb = Utils::GetAttribute<float>("filter-min-db", node, style, -30.0f, numbers, FLT_MAX);

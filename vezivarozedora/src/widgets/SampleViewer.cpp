@@ -2,7 +2,6 @@
 
 #include "basictools/ArithmeticExpression.h"
 #include "basictools/CException.h"
-#include "basictools/CLog.h"
 #include "vezivarozedora/src/DeclarativeUI/GLRenderContext.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
@@ -11,7 +10,6 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
-#include <exception>
 
 namespace Velmora::VeziVarozedOra
 {
@@ -103,16 +101,7 @@ void SampleViewer::ListenSlot(int slot)
 
 void SampleViewer::SetCurveColor(const std::string& hexAARRGGBB)
 {
-    try
-    {
-        mCurveColour = VColour::ParseColourValue(hexAARRGGBB);
-    }
-    catch (const std::exception& e)
-    {
-        VELMORA_LOG("gui", CLog::kError, "[SampleViewer] ", getName().toStdString(), ": curve colour ", hexAARRGGBB,
-                    " is not AARRGGBB: ", e.what());
-        mCurveColour = juce::Colour();
-    }
+    mCurveColour = VColour::ParseHexColour(hexAARRGGBB);
     repaint();
 }
 

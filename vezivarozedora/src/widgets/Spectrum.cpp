@@ -71,7 +71,7 @@ Spectrum::Spectrum(const std::string& name, IParameterControllerGenerator* gener
                           " already has a reader; give each reading widget its own stream.");
     }
     RegisterSlot<e_void_string>("SetSpectrumColor", [this](const std::string& text) {
-        const juce::Colour colour = VColour::ParseColourValue(text);
+        const juce::Colour colour = VColour::ParseHexColour(text);
         std::fill(mSpectrumColours.begin(), mSpectrumColours.end(), colour);
         repaint();
     });

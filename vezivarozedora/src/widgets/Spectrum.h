@@ -103,9 +103,11 @@ public:
     const std::vector<juce::Point<float>>& GetCurvePoints(std::size_t s) const { return mCurvePoints[s]; }
     const std::vector<juce::Point<float>>& GetAlphaPoints(std::size_t s) const { return mAlphaPoints[s]; }
 
+    // Every stream has its source: the timer pulls only then.
+    bool AllStreamsBound() const;
+
 protected:
     bool IsOnScreen() const { return mAssumeShowing || isShowing(); }
-    bool AllStreamsBound() const;
     // The dB range the grid and labels use.
     float GridTop() const;
     float GridBottom() const;

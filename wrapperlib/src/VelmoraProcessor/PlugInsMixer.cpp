@@ -767,6 +767,8 @@ void PlugInsMixer::SetUpReleasingRow(uint32_t r, ProcessData& host, SlotSwitchSt
         record.mMidi[record.mMidiCount++] = packet;
         if (p != 0)
         {
+            // Only notes it holds count down: the end of a note the new engine started must not
+            // end the old engine's release early.
             uint8_t& note = s.mNotes[packet.mData1 & 0x7F];
             if (note != SlotSwitchState::kNoNote)
             {

@@ -225,7 +225,11 @@ void DeprecatedBasicCurveEditor::RebuildPaths()
         centres.push_back(GetPointCentre(i).toFloat());
     if (mGapSize > 0)
     {
-        const float g = static_cast<float>(static_cast<int>(static_cast<float>(mGapSize) * HeightScale()));
+        // The product over the loading height, truncated once (a scale factor first loses a pixel).
+        const float g = mReferenceHeight > 0
+                            ? static_cast<float>(static_cast<int>(static_cast<float>(mGapSize * getHeight()) /
+                                                                  static_cast<float>(mReferenceHeight)))
+                            : static_cast<float>(mGapSize);
         juce::Path segments;
         bool any = false;
         for (std::size_t i = 0; i + 1 < centres.size(); ++i)

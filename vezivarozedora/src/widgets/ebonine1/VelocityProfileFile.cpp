@@ -6,8 +6,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 #include <sstream>
 #include <stdexcept>
 
@@ -61,10 +59,10 @@ VelocityProfileFile::Result VelocityProfileFile::Parse(std::string text, const s
 
 VelocityProfileFile::Result VelocityProfileFile::Load(const std::string& path, Points& points)
 {
-    std::ifstream file(path, std::ios::binary);
-    if (!file.is_open())
+    // As every XML file of the system is read: the lines joined without their breaks.
+    std::string text;
+    if (!xml_tools::ReadFileJoiningLines(path, text))
         return Result::kUnreadable;
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     return Parse(std::move(text), path, points);
 }
 

@@ -28,7 +28,7 @@ public:
     // ("invalid stof argument"; also for NaN) or std::out_of_range ("stof argument out of
     // range"); bad XML throws CException. points is only written on kRead.
     static Result Parse(std::string text, const std::string& fileName, Points& points);
-    // The same for a file.
+    // The same for a file, read line by line and the lines joined without their breaks.
     static Result Load(const std::string& path, Points& points);
     // The document a save writes.
     static std::string Format(const Points& points);
