@@ -165,6 +165,9 @@ TEST_F(SolvaneHostShell, HoverNamesAKnobAndItsValueFollowsADrag)
                  Grab(bundle, "0.68", "early2.ppm") + Grab(bundle, "0.72", "early3.ppm") +
                  Grab(bundle, "0.76", "early4.ppm") + Grab(bundle, "0.8", "early5.ppm") +
                  Grab(bundle, "0.84", "early6.ppm") +
+                 // A machine that answers late (the sanitizers' builds) brings the bubble up late:
+                 // the hovered looks wait until the place above the knob has changed.
+                 " --editor-event '0.85 await 600 262 700 298'" +
                  Grab(bundle, "1.3", "hovered1.ppm") + Grab(bundle, "1.8", "hovered2.ppm") +
                  Grab(bundle, "2.3", "hovered3.ppm") + Grab(bundle, "3.0", "dragged1.ppm") +
                  Grab(bundle, "3.4", "dragged2.ppm") + Grab(bundle, "3.8", "dragged3.ppm") +
