@@ -27,11 +27,11 @@
 #include <thread>
 
 // A test whose clicks JUCE checks against the server's one pointer (where the release lands,
-// what the pointer is over) runs on a server of its own, in the ctest entry
-// PointerWindowsOwnX.AllCases: on the shared one another suite may move the pointer meanwhile.
+// what the pointer is over) runs on a server of its own, as ctest gives each test process:
+// on the shared one another suite may move the pointer meanwhile.
 #define SOLVANE_SKIP_UNLESS_OWN_POINTER()                                                                     \
     if (!::SolvaneTest::XTestPointer::HasOwnServer())                                                         \
-    GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): PointerWindowsOwnX.AllCases runs this"
+    GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one"
 
 namespace SolvaneTest
 {

@@ -45,7 +45,7 @@ protected:
     void SetUp() override
     {
         if (!XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): WidgetWindowsOwnX.AllCases runs this";
+            GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one";
         std::filesystem::create_directories(mHome / "Desktop");
         mFile = mHome / "Desktop" / "color.txt";
         mWidgets.mTree.Write("Tool_gui.xml", "<rootnode><sharedcomponents><color_selector/></sharedcomponents>"

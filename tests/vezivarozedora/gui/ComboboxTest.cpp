@@ -385,11 +385,11 @@ TEST(Combobox, ContinuousParameterIsRefused)
 // The drop-down glyph of the symbol font at the right edge, and a click that opens the menu
 // in a window: the menu's window is captured while it is open, then dismissed.
 // The menu closes at once when another window has the input focus: on the shared server other
-// tests' windows take it, so WidgetWindowsOwnX.AllCases runs this on a server of its own.
+// tests' windows take it, so ctest runs this on a server of its own.
 TEST(ComboboxWindow, GlyphAndMenu)
 {
     if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "the focus needs a server of its own: WidgetWindowsOwnX.AllCases runs this on one";
+        GTEST_SKIP() << "the focus needs a server of its own: ctest gives this one (SOLVANE_TEST_OWN_X=1)";
     Velmora::Resources::GetInstance()->AddNewResourcesPath(SOLVANE_RESOURCES_DIR);
     ComboFixture f({"Sawtooth", "Square", "Triangle", "Noise"}, 1.0f / 3.0f);
     ASSERT_TRUE(f.Build("bg-color=\"FF2A2F38\" text-color=\"FFDCE2EC\" text-justify=\"l\" text-x=\"8\" "

@@ -51,7 +51,7 @@ TEST(ConfirmationButton, ADocumentWithoutTheMessagePopupDoesNotLoad)
 TEST(ConfirmationButtonWindow, OkPerformsTheLatestPressAndCancelNothing)
 {
     if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+        GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one";
     BuiltWidgets w;
     Params(w);
     ASSERT_TRUE(w.Build(std::string(kButton) + SolvaneTest::MessagePopupDocument())) << w.mBuilder.GetErrorText();

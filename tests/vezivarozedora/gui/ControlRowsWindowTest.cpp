@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         if (!XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "the pointer needs a server of its own: WidgetWindowsOwnX.AllCases runs these on one";
+            GTEST_SKIP() << "the pointer needs a server of its own: ctest gives these one (SOLVANE_TEST_OWN_X=1)";
         mWidgets = std::make_unique<BuiltWidgets>();
     }
     void TearDown() override { mWidgets.reset(); }

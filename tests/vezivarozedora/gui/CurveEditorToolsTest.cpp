@@ -1,7 +1,6 @@
 // The drawn curve editor: each of the seven tools on a block of 48 samples, the preview of the
 // shaped range, undo and redo with their refusals and no limit, the factory's attributes, and
-// strokes as X events in a window of a private server (CurveDrawWindow, run by
-// WidgetWindowsOwnX).
+// strokes as X events in a window of a private server (CurveDrawWindow).
 #include "ButtonWidgetTestSupport.h"
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"

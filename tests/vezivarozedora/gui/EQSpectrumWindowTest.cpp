@@ -1,7 +1,7 @@
 // The EQ spectrum editor's handles under the X server's pointer: forced-EQ band handles dragged
 // to the bottom and top edges (gain 0 and 1, frequency from the column, one gesture per
 // parameter), a forced-filter handle's resonance, and double clicks that reset, or do not when
-// the parameters have no default. XTest events on a private server (WidgetWindowsOwnX).
+// the parameters have no default. XTest events on a private server.
 #include "GestureCalls.h"
 #include "SliderWindowFixture.h"
 #include "StreamControllerFakes.h"

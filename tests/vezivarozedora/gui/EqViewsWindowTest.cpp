@@ -1,6 +1,6 @@
 // The equalizer views under the X server's pointer: band points dragged with the left button
 // (frequency and gain, one gesture each) and the right one (Q only), as XTest events on a
-// private server (WidgetWindowsOwnX runs these).
+// private server.
 #include "GestureCalls.h"
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"

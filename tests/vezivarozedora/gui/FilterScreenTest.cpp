@@ -688,8 +688,8 @@ class FilterScreenWindow : public SliderWindow
 };
 }
 
-// Real presses and drags (XTest) on a screen in a window of a private server
-// (WidgetWindowsOwnX runs these): nothing before 15 pixels, then 1/750 per pixel on the
+// Real presses and drags (XTest) on a screen in a window of a private server:
+// nothing before 15 pixels, then 1/750 per pixel on the
 // control parameter of the axis, and the pointer back at the press point after the release.
 TEST_F(FilterScreenWindow, DragsMoveCutoffAndResonance)
 {

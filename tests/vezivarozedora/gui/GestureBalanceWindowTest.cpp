@@ -1,7 +1,7 @@
 // Every widget that opens host gestures, under the X server's pointer: two drags, a press with
 // the widget destroyed before the release, and a right click each leave the host with as many
 // ends as begins, never a second begin inside an open gesture and never an end without one
-// (run by WidgetWindowsOwnX with the envelope views' windows).
+// (on a private server, as the envelope views' windows).
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 #include "basictools/XMLDocument.h"

@@ -1,6 +1,5 @@
 // The clip lamp and the peak text under the X server's pointer: a click puts out a lamp held on,
-// a double click refreshes the peak text (XTest events on a private server; WidgetWindowsOwnX
-// runs these).
+// a double click refreshes the peak text (XTest events on a private server).
 #include "ParamControllerFakes.h"
 #include "SliderWindowFixture.h"
 #include "vezivarozedora/src/widgets/VuMeterClip.h"

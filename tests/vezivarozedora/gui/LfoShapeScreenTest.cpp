@@ -372,8 +372,7 @@ class LfoScreenWindow : public SliderWindow
 };
 }
 
-// Real presses and drags (XTest) on a screen in a window of a private server
-// (WidgetWindowsOwnX runs these).
+// Real presses and drags (XTest) on a screen in a window of a private server.
 TEST_F(LfoScreenWindow, DragsEditSymmetryAndShape)
 {
     LfoFixture f;

@@ -239,7 +239,7 @@ protected:
     void SetUp() override
     {
         if (!SolvaneTest::XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+            GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one";
     }
     // The combo box with the attributes, the user presets written unless left out, in its window.
     bool Show(const std::string& attributes, bool withUsers = true)

@@ -1,7 +1,7 @@
 // The loopable multi-point envelope editor: loop start and sustain (the loop's end) follow
 // insertions and removals, the pins drag from point to point, and every change is written to
 // the "Loop Start" and "Sustain Point" parameters. The LoopableMsegWindow cases press, drag
-// and double-click with XTest events on a private server (WidgetWindowsOwnX.AllCases).
+// and double-click with XTest events on a private server (ctest gives each test process one).
 #include "MsegEditorTestSupport.h"
 #include "SliderWindowFixture.h"
 #include "common/LogCapture.h"

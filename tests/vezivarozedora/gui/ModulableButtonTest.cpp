@@ -101,7 +101,7 @@ TEST(ModulableButton, RefusesAListWithoutAnOnOffAmountOrAFourStepFeedback)
 TEST(ModulableButtonWindow, ShownModulationClicksSwitchOnlyTheAmount)
 {
     if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+        GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one";
     BuiltWidgets w;
     SetUpParams(w);
     ASSERT_TRUE(w.Build(ModButton("", {"Osc", "ModAmt"}) +
@@ -159,7 +159,7 @@ TEST(ModulableButtonWindow, ShownModulationClicksSwitchOnlyTheAmount)
 TEST(ModulableButtonWindow, AnAssignedSourceLocksTheButtonAndShowsItsPicture)
 {
     if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+        GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one";
     BuiltWidgets w;
     SetUpParams(w);
     w.mTree.WriteImage("pics/assignedOn.png", 10, 10, juce::Colours::green);
@@ -216,7 +216,7 @@ TEST(ModulableButtonWindow, AnAssignedSourceLocksTheButtonAndShowsItsPicture)
 TEST(ModulableButtonWindow, TheModulationManagerPointsTheAmountAtTheSelectedSource)
 {
     if (!SolvaneTest::XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "needs an X server of its own: WidgetWindowsOwnX.AllCases runs this";
+        GTEST_SKIP() << "needs an X server of its own (SOLVANE_TEST_OWN_X=1): ctest gives it one";
     BuiltWidgets w;
     SetUpParams(w);
     constexpr int32_t kSrc = 10;

@@ -692,7 +692,7 @@ protected:
     void SetUp() override
     {
         if (!SolvaneTest::XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "the pointer needs a server of its own: WidgetWindowsOwnX.AllCases runs these on one";
+            GTEST_SKIP() << "the pointer needs a server of its own: ctest gives these one (SOLVANE_TEST_OWN_X=1)";
     }
     juce::Point<int> Centre(const std::string& name)
     {

@@ -1,6 +1,6 @@
 // The mouse-bounds scroll under the X server's pointer: a point of a multi-point envelope
 // editor inside a zoomed time ruler, pressed and dragged past the ruler's visible right edge
-// with XTest events, then held still. These run on a private server (WidgetWindowsOwnX).
+// with XTest events, then held still. These run on a private server.
 #include "MsegEditorTestSupport.h"
 #include "SliderWindowFixture.h"
 #include "vezivarozedora/src/actions/MouseBoundsScroll.h"

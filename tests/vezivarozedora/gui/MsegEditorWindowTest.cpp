@@ -1,6 +1,6 @@
 // The parameter-bound multi-point envelope editor under the X server's pointer: every press,
-// drag, release and key reaches the window as an XTest event. These run on a private server
-// (MsegWindowOwnX.AllCases), as the slider window tests do.
+// drag, release and key reaches the window as an XTest event. These run on a private server,
+// as the slider window tests do.
 #include "MsegEditorTestSupport.h"
 #include "SliderWindowFixture.h"
 

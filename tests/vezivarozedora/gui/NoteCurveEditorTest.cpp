@@ -317,7 +317,7 @@ TEST(NoteCurveEditor, AGlowLastsTwentyTicksThenTheClockStops)
     EXPECT_FALSE(f.clock.mRunning);
 }
 
-// Under the X server's pointer (WidgetWindowsOwnX.AllCases): each step of a point drag sends
+// Under the X server's pointer (ctest gives each test process one): each step of a point drag sends
 // the whole record twice, once by the move and once by the drag hook, each with its table.
 #include "SliderWindowFixture.h"
 

@@ -1,8 +1,7 @@
 // The older curve and velocity editors of the older product's further slots: geometry after
 // loading, point order and limits, removal, gaps, resizing, the parameter mirror (count,
 // points, velocity bars fading) and the factory's choice by slot and product; presses and
-// drags as X events in a window of a private server (OlderEditorsWindowOwnX via
-// WidgetWindowsOwnX).
+// drags as X events in a window of a private server (OlderEditorsWindow).
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "SliderWindowFixture.h"

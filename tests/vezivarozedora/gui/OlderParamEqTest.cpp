@@ -1,7 +1,7 @@
 // The older four-band equalizer of the older product's further slots: axis laws and labels,
 // the response (flat, a +20 dB peak, bands that are off, band ranges), the attribute errors
 // that would otherwise divide by zero, the factory's choice, and handle drags as X events in a
-// window of a private server (OlderParamEqWindowOwnX via WidgetWindowsOwnX).
+// window of a private server (OlderParamEqWindow).
 #include "BuilderErrorText.h"
 #include "ButtonWidgetTestSupport.h"
 #include "SliderWindowFixture.h"

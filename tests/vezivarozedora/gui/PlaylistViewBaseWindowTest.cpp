@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         if (!XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "the pointer needs a server of its own: WidgetWindowsOwnX.AllCases runs these on one";
+            GTEST_SKIP() << "the pointer needs a server of its own: ctest gives these one (SOLVANE_TEST_OWN_X=1)";
         mWindow.setBounds(100, 100, 300, 400);
         mWindow.addAndMakeVisible(mList);
         mList.setBounds(0, 0, 300, 400);

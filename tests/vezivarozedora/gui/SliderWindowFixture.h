@@ -2,7 +2,7 @@
 
 // A window on the X server that tests press, drag and release in with pointer events the
 // server generates (XTest). Its tests run only on a private server (SOLVANE_TEST_OWN_X=1, as
-// SliderWindowOwnX.AllCases runs them): on a shared one, other tests' windows take the pointer.
+// ctest gives each test process one): on a shared one, other tests' windows take the pointer.
 #include "vezivarozedora/src/DeclarativeUI/SmartComponent.h"
 #include "vezivarozedora/src/VColour.h"
 
@@ -35,7 +35,7 @@ protected:
         // The pointer is the server's only one: another test's window on a shared server may
         // take it mid-drag.
         if (!XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "the pointer needs a server of its own: SliderWindowOwnX.AllCases runs these on one";
+            GTEST_SKIP() << "the pointer needs a server of its own: ctest gives these one (SOLVANE_TEST_OWN_X=1)";
         Velmora::VeziVarozedOra::VColour::DestroyInstance();
         mWindow.setBounds(60, 60, 300, 320);
         mWindow.SetBackgroundColour(juce::Colour(0xFF202020u));

@@ -407,7 +407,7 @@ protected:
     void SetUp() override
     {
         if (!SolvaneTest::XTestPointer::HasOwnServer())
-            GTEST_SKIP() << "the pointer needs a server of its own: WidgetWindowsOwnX.AllCases runs these on one";
+            GTEST_SKIP() << "the pointer needs a server of its own: ctest gives these one (SOLVANE_TEST_OWN_X=1)";
         mWidgets = std::make_unique<BuiltWidgets>();
         // Low in the root, so drags upwards stay on the screen. A second ruler of another width
         // follows the first through the document's connection, as a view under it would.

@@ -69,7 +69,7 @@ TEST(WebBrowser, WithoutAnEngineAnEmptyPanelAndOneError)
 TEST(WebBrowserWindow, ShowsALocalPageAndReloadsItAtEveryShowing)
 {
     if (!XTestPointer::HasOwnServer())
-        GTEST_SKIP() << "the screen is read back: WidgetWindowsOwnX.AllCases runs this on a server of its own";
+        GTEST_SKIP() << "the screen is read back: ctest gives it a server of its own (SOLVANE_TEST_OWN_X=1)";
     if (!WebBrowser::IsEngineAvailable())
         GTEST_SKIP() << "no WebKitGTK here: the panel without engine is tested above";
 #if defined(__SANITIZE_THREAD__)
