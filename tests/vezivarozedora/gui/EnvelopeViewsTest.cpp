@@ -252,6 +252,37 @@ TEST(AdsrEnvelopeModel, StatusesColoursAndClicks)
     EXPECT_EQ(view.LineColour().getARGB(), 0xFFF0A23Cu);
 }
 
+// Dots close together overlap with their boxes. The pointer belongs to the dot nearest it, the
+// one a press drags: that dot grows under the pointer, not the neighbour drawn over it.
+TEST(AdsrEnvelopeModel, ThePointerBelongsToTheNearestOfOverlappingDots)
+{
+    Built b(AdsrDocument("index=\"2\"", false));
+    b.generator.mParams[1].mValue = 0.2f;
+    b.generator.mParams[2].mValue = 0.15f; // a short decay: its dot sits beside the attack's
+    b.generator.mParams[3].mValue = 1.0f;
+    b.generator.mParams[4].mValue = 0.2f;
+    const auto made = b.Make();
+    ADSREnvelope& view = *AsAdsr(made);
+    Lay(view);
+    view.setVisible(true);
+    CallSlot<e_void_int_int>(view, "adsrenvelope_status", 1, 3);
+    const juce::Point<int> attack = view.PointCentre(2);
+    const juce::Point<int> decay = view.PointCentre(3);
+    ASSERT_GT(decay.x - attack.x, 4);
+    ASSERT_LT(decay.x - attack.x, view.GetPoint(3).getWidth() / 2) << "the boxes must overlap for this case";
+    for (int x = attack.x - 3; x <= decay.x + 3; ++x)
+    {
+        const juce::Point<int> at(x, attack.y);
+        const bool nearerAttack = at.getDistanceFrom(attack) < at.getDistanceFrom(decay);
+        const bool nearerDecay = at.getDistanceFrom(decay) < at.getDistanceFrom(attack);
+        if (!nearerAttack && !nearerDecay)
+            continue;
+        const juce::Component* under = view.getComponentAt(at);
+        EXPECT_EQ(under, nearerAttack ? &view.GetPoint(2) : &view.GetPoint(3))
+            << "x " << x << ": attack dot at " << attack.x << ", decay dot at " << decay.x;
+    }
+}
+
 TEST(AdsrEnvelopeModel, RefusesUnknownTitlesAndMissingStages)
 {
     Built unknown("<adsrenvelope>" + Param("attack", 1) + Param("decay", 2) + Param("sustain", 3) +

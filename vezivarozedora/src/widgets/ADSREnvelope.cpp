@@ -434,6 +434,11 @@ int ADSREnvelope::PointAt(juce::Point<float> position) const
     return best;
 }
 
+bool ADSREnvelope::TakesPointer(const DraggablePoint& point, int index, juce::Point<int> local) const
+{
+    return PointAt(getLocalPoint(&point, local).toFloat()) == index;
+}
+
 void ADSREnvelope::PlacePoints(int slot, bool cascade)
 {
     // Levels count up from the bottom margin, the delay from the left one.

@@ -161,6 +161,8 @@ public:
     // The point a press at this position (view coordinates) takes: the nearest shown one, the
     // later on a tie (it is drawn on top).
     int PointAt(juce::Point<float> position) const;
+    // The hover look goes to the dot a press takes, not to the neighbour drawn over it.
+    bool TakesPointer(const DraggablePoint& point, int index, juce::Point<int> local) const override;
 
 private:
     // The width the time stages and the sustain share.

@@ -235,9 +235,9 @@ void DraggablePoint::timerCallback()
     repaint();
 }
 
-bool DraggablePoint::hitTest(int, int)
+bool DraggablePoint::hitTest(int x, int y)
 {
-    return isEnabled();
+    return isEnabled() && (mOwner == nullptr || mOwner->TakesPointer(*this, mIndex, {x, y}));
 }
 
 void DraggablePoint::LayoutChildren()

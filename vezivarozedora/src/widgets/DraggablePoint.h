@@ -29,6 +29,9 @@ public:
         virtual void PointDoubleClicked(DraggablePoint&, int, const juce::MouseEvent&) {}
         virtual void PointEntered(DraggablePoint&, int, const juce::MouseEvent&) {}
         virtual void PointExited(DraggablePoint&, int, const juce::MouseEvent&) {}
+        // Whether the pointer at this place of the point (its own coordinates) is the point's:
+        // an owner whose points overlap gives it to the one a press there takes.
+        virtual bool TakesPointer(const DraggablePoint&, int, juce::Point<int>) const { return true; }
         // The relative position of the owner's last point, for owners that report it.
         virtual float GetLastPointPosition() { return 0.0f; }
 
