@@ -87,7 +87,7 @@ TEST(VstParam, HostInfoFromTheDescription)
     };
     // The unit is part of the value's text (it scales with the value), never given apart.
     for (const UnitCase& c : {UnitCase{"s-ms", "0.250 s"}, UnitCase{"ms-s", "0.25 ms"}, UnitCase{"s-ms long", "0.250 s"},
-                              UnitCase{"Hz", "0.250 Hz"}, UnitCase{"ms", "0.25 ms"}, UnitCase{"semi-tone", "+0.25 st"},
+                              UnitCase{"Hz", "0.250 Hz"}, UnitCase{"ms", "0.25 ms"}, UnitCase{"st", "+0.25 st"},
                               UnitCase{"", "0.250"}})
     {
         const VstParam param = Continuous(0, 1, c.unit);
@@ -156,8 +156,8 @@ TEST(VstParam, ToStringPrecisionByMagnitude)
         {"ms", 0.0, "0 ms"},         {"ms", 25000.0, "25.0 s"},   {"s-ms", 2.5, "2.50 s"},
         {"%", 33.33, "33.3 %"},      {"%", 5.0, "5.0 %"},         {"%", 0.0, "0 %"},
         {"%", 0.04, "0 %"},          {"%", -50.0, "-50.0 %"},     {"% noise", 0.0, "0 % noise"},
-        {"semi-tone", 7.0, "+7 st"}, {"semi-tone", -12.0, "-12 st"}, {"semi-tone", 0.0, "0 st"},
-        {"semi-tone", 0.5, "+0.50 st"},
+        {"st", 7.0, "+7 st"}, {"st", -12.0, "-12 st"}, {"st", 0.0, "0 st"},
+        {"st", 0.5, "+0.50 st"},
     };
     for (const TextCase& c : cases)
     {
@@ -183,7 +183,7 @@ TEST(VstParam, ToStringPrecisionByMagnitude)
     List(items).toString(0.9, text);
     EXPECT_EQ(Narrow(text), "Square");
     // A list with a unit shows it after the item, as its continuous peers do.
-    const VstParam range(5, true, "Range", "semi-tone", 0.0f, 1, &items, 7, MappingDescriptor());
+    const VstParam range(5, true, "Range", "st", 0.0f, 1, &items, 7, MappingDescriptor());
     range.toString(0.0, text);
     EXPECT_EQ(Narrow(text), "Saw st");
 }

@@ -111,9 +111,6 @@ std::string VstParam::HostUnit(const std::string& unit)
         return "s";
     if (unit.rfind("ms-s", 0) == 0)
         return "ms";
-    // The description's long name; hosts and knobs have room for the short one.
-    if (unit == "semi-tone")
-        return "st";
     return unit;
 }
 

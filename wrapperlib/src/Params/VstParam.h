@@ -53,7 +53,9 @@ public:
     // plays, and a name typed in sets that step. Owned by the description; null for none.
     void SetValueNames(const ParamItemList* names) { mValueNames = names; }
 
-    // The unit text shown to the host for a description's unit.
+    // The unit text shown for a description's unit: the time units that choose seconds or
+    // milliseconds by size ("s-ms ...", "ms-s ...") name the unit of their plain value; any
+    // other unit is shown as the description writes it.
     static std::string HostUnit(const std::string& unit);
 
 private:
