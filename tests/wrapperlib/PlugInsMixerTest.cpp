@@ -651,6 +651,42 @@ TEST(PlugInsMixer, WorkerFollowsActivationAndSlotTwo)
     EXPECT_FALSE(rig.mMixer->IsSlotThreadRunning(2));
 }
 
+// Deactivation clears the rendering marks a block may have left behind, but a controller that
+// holds a slot keeps it: freeing its lock would let the next block render an engine it is
+// still changing.
+TEST(PlugInsMixer, DeactivationKeepsTheControllersLocks)
+{
+    constexpr int32_t kIdle = PlugInsManager::kSlotIdle;
+    constexpr int32_t kRendering = PlugInsManager::kSlotRendering;
+    constexpr int32_t kLocked = PlugInsManager::kSlotLocked;
+    struct Case
+    {
+        bool mSecond;
+        uint32_t mSlot;
+        int32_t mBefore;
+        int32_t mAfter;
+    };
+    const Case cases[] = {
+        {false, 1, kRendering, kIdle}, {false, 2, kRendering, kIdle}, {false, 1, kLocked, kLocked},
+        {true, 0, kRendering, kIdle},  {true, 2, kRendering, kIdle},  {true, 1, kLocked, kLocked},
+        {true, 2, kLocked, kLocked},
+    };
+    for (const Case& c : cases)
+    {
+        MixerRig rig;
+        rig.Put(0, kSlot0);
+        rig.Put(1, kSlot1);
+        rig.mMixer->SetActive(true);
+        std::atomic<int32_t>& word =
+            c.mSecond ? rig.mManager->GetSecondSlotState(c.mSlot) : rig.mManager->GetSlotState(c.mSlot);
+        word.store(c.mBefore);
+        rig.mMixer->SetActive(false);
+        EXPECT_EQ(word.load(), c.mAfter) << (c.mSecond ? "second engine of slot " : "slot ") << c.mSlot
+                                         << " from " << c.mBefore;
+        word.store(kIdle);
+    }
+}
+
 // Warmed up, a block allocates nothing, whatever the rows do.
 TEST(PlugInsMixer, BlocksAllocateNothing)
 {

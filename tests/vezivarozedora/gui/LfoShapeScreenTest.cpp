@@ -11,6 +11,7 @@
 #include "vezivarozedora/src/widgets/CustomShapedComponent.h"
 #include "vezivarozedora/src/widgets/GLDrawing.h"
 #include "vezivarozedora/src/widgets/LfoShapeScreen.h"
+#include "vezivarozedora/src/widgets/VuMeterPeakDisplay.h"
 
 #include <gtest/gtest.h>
 
@@ -438,6 +439,8 @@ TEST(CircularBands, SpokesLevelAndErrors)
               "Bands: You must have at least 4 bands");
     EXPECT_EQ(CreationError(builder, "circular-bands-view", "<circular-bands-view/>", "Bands"),
               "Bands: You must have at least 4 bands");
+    EXPECT_EQ(CreationError(builder, "vumeterpeak", "<vumeterpeak nb-bands=\"3\"/>", "Bands"),
+              "Bands: You must have at least 4 bands");
 
     EXPECT_NE(CreationError(builder, "circular-bands-view", "<circular-bands-view nb-bands=\"1e30\"/>", "Bands"), "");
     const std::string xml = "<circular-bands-view nb-bands=\"4\"><multiple_params param=\"1\" title=\"Band0\"/>"
@@ -489,6 +492,38 @@ TEST(CircularBands, SpokesLevelAndErrors)
     ASSERT_FALSE(recorder.mBatches.empty());
     EXPECT_EQ(recorder.mBatches.back().mColours.front().getAlpha(), 0);
     EXPECT_EQ(bands->GetRebuildCount(), 2);
+}
+
+// "vumeterpeak" names both the circular bands viewer and the level meter's peak display: the
+// viewer's own attribute "nb-bands", on the element or its predefined style, picks the viewer.
+TEST(CircularBands, VuMeterPeakElementWithBandsIsTheViewer)
+{
+    FakeGenerator generator;
+    for (int i = 1; i <= 5; ++i)
+        generator.mParams[i] = FakeParam(0.5f);
+    FakeBuilder builder(generator);
+    const std::string bands = "<multiple_params param=\"1\" title=\"Band0\"/><multiple_params param=\"2\" "
+                              "title=\"Band1\"/><multiple_params param=\"3\" title=\"Band2\"/>"
+                              "<multiple_params param=\"4\" title=\"Band3\"/>";
+    const std::unique_ptr<SmartComponent> viewer =
+        Make(builder, "vumeterpeak",
+             "<vumeterpeak nb-bands=\"5\" curve-color=\"FF00FF00\">" + bands +
+                 "<multiple_params param=\"5\" title=\"Band4\"/></vumeterpeak>");
+    auto* circular = dynamic_cast<CircularBandsViewer*>(viewer.get());
+    ASSERT_NE(circular, nullptr);
+    EXPECT_EQ(circular->mNbBands, 5u);
+    EXPECT_EQ(circular->mCurveColour, juce::Colour(0xFF00FF00u));
+
+    XMLDocument style("<predefined-style nb-bands=\"4\"/>");
+    builder.mContext.mPredefinedStyles["Blob"] = style.GetRootNode();
+    const std::unique_ptr<SmartComponent> styled =
+        Make(builder, "vumeterpeak", "<vumeterpeak predefined-style=\"Blob\">" + bands + "</vumeterpeak>");
+    ASSERT_NE(dynamic_cast<CircularBandsViewer*>(styled.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CircularBandsViewer*>(styled.get())->mNbBands, 4u);
+
+    const std::unique_ptr<SmartComponent> peak = Make(builder, "vumeterpeak", "<vumeterpeak param=\"1\"/>");
+    EXPECT_NE(dynamic_cast<VuMeterPeakDisplay*>(peak.get()), nullptr);
+    EXPECT_EQ(dynamic_cast<CircularBandsViewer*>(peak.get()), nullptr);
 }
 
 namespace

@@ -42,14 +42,14 @@ void SetPath(FakeGenerator& generator, int32_t id, const std::string& path)
 class SampleMemoryDocument : public testing::Test
 {
 protected:
-    void Build(const std::string& memoryAttributes = "")
+    void Build(const std::string& memoryAttributes = "", const std::string& title = "title=\"Samples\" ")
     {
         SetPath(mWidgets.mGenerator, 11, "");
         SetPath(mWidgets.mGenerator, 12, "");
         mWidgets.mBuilder.mParamNames = {{"Path1", 11}, {"Path2", 12}, {"Other", 13}};
         mWidgets.mTree.Write(
             "Samples_gui.xml",
-            "<rootnode><sharedcomponents><multi_sample_memory title=\"Samples\" memory-index=\"3\" " + memoryAttributes +
+            "<rootnode><sharedcomponents><multi_sample_memory " + title + "memory-index=\"3\" " + memoryAttributes +
                 "><multiple_params title=\"sample-path-1\" param=\"Path1\"/>"
                 "<multiple_params title=\"gain\" param=\"Other\"/>"
                 "<multiple_params title=\"sample-path-2\" param=\"Path2\"/></multi_sample_memory></sharedcomponents>"
@@ -125,6 +125,15 @@ TEST(SampleMemory, PathParametersMustCarryData)
     // Only the path parameters are checked.
     MultiSampleMemory memory(&generator, {1, 2}, {1}, 0, 60000, nullptr);
     EXPECT_EQ(memory.GetSlotCount(), 1u);
+}
+
+// Without a title the memory reads its parameters under the element's name.
+TEST_F(SampleMemoryDocument, TitleDefaultsToTheElementName)
+{
+    Build("", "");
+    ASSERT_NE(mMemory, nullptr);
+    EXPECT_EQ(mMemory->GetSlotCount(), 2u);
+    EXPECT_EQ(mMemory->GetPathIds(), (std::vector<int32_t>{11, 12}));
 }
 
 TEST_F(SampleMemoryDocument, MonoFileEmitsItsLengthAndRate)
@@ -485,7 +494,8 @@ TEST(SampleViewerCreation, Errors)
     EXPECT_EQ(error("<sampleviewer title=\"V\" x=\"0\" y=\"0\" w=\"10\" h=\"10\" memory-index=\"0\" listen-slot=\"all\"/>"),
               "built");
 
-    // A memory needs its title, its index and at least one parameter.
+    // A memory needs its index and at least one parameter; without a title it takes the
+    // element's name (SampleMemoryDocument.TitleDefaultsToTheElementName).
     const auto memoryError = [](const std::string& memory) {
         BuiltWidgets w;
         w.mTree.Write("M_gui.xml", "<rootnode><sharedcomponents>" + memory +
@@ -499,8 +509,8 @@ TEST(SampleViewerCreation, Errors)
                   .find("multi_sample_memory: Attribute (memory-index) required not defined"),
               std::string::npos);
     EXPECT_NE(memoryError("<multi_sample_memory title=\"m\" memory-index=\"0\"/>").find("no param id"), std::string::npos);
-    EXPECT_NE(memoryError("<multi_sample_memory memory-index=\"0\">"
+    EXPECT_EQ(memoryError("<multi_sample_memory memory-index=\"0\">"
                           "<multiple_params title=\"sample-path-1\" param=\"1\"/></multi_sample_memory>")
-                  .find("multi_sample_memory: Attribute (title) required not defined"),
+                  .find("Attribute (title) required not defined"),
               std::string::npos);
 }

@@ -59,8 +59,7 @@ std::shared_ptr<MultiSampleMemory> CreateSampleMemory(UIBuilder& builder, Node* 
 {
     XMLReadContext& context = builder.mContext;
     const std::string elementName = xml_tools::NameOf(element);
-    const std::string title =
-        UIBuilderUtils::GetRequiredAttribute("title", element, nullptr, context.mTextConstants, elementName);
+    const std::string title = UIBuilderUtils::GetAttribute("title", element, nullptr, elementName, context.mTextConstants);
     const ParametersAttributes parameters = ParametersAttributes::ReadParameterAttributes(element, title, context);
     memoryIndex = UIBuilderUtils::GetRequiredAttribute<int>("memory-index", element, nullptr,
                                                             context.mNumericConstants, elementName, INT_MAX);

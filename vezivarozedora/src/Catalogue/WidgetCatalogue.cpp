@@ -7,6 +7,7 @@
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentMouseGroup.h"
 #include "vezivarozedora/src/DeclarativeUI/SmartComponentOver.h"
 #include "vezivarozedora/src/DeclarativeUI/UIBuilder.h"
+#include "vezivarozedora/src/DeclarativeUI/UIBuilderUtils.h"
 #include "vezivarozedora/src/Midi/MidiAssignmentResultList.h"
 #include "vezivarozedora/src/Tutorials/TutoFocusComponent.h"
 #include "vezivarozedora/src/Tutorials/TutoListComponent.h"
@@ -238,6 +239,18 @@ std::unique_ptr<SmartComponent> MakeParamEq(const WidgetRequest& request)
     return BuildsOlderEditors(request) ? DeprecatedParamEQ::Create(request) : ParamEQ::Create(request);
 }
 
+// Two widgets answer to "vumeterpeak": the peak display of a level meter, and the circular
+// bands viewer, which alone reads "nb-bands" (on the element or its predefined style).
+std::unique_ptr<SmartComponent> MakeVuMeterPeak(const WidgetRequest& request)
+{
+    const UIBuilderUtils::Node* style =
+        UIBuilderUtils::FindPredefinedStyle(UIBuilderUtils::FindAttribute("predefined-style", request.mElement, nullptr),
+                                            request.mContext.mPredefinedStyles, request.mContext.mTextConstants);
+    if (UIBuilderUtils::FindAttribute("nb-bands", request.mElement, style) != nullptr)
+        return CircularBandsViewer::Create(request);
+    return VuMeterPeakDisplay::Create(request);
+}
+
 std::unique_ptr<SmartComponent> MakeVelocityCurveEditor(const WidgetRequest& request)
 {
     return BuildsOlderEditors(request) ? DeprecatedVelocityCurveEditor::Create(request)
@@ -467,7 +480,7 @@ constexpr WidgetFactory::Row kWidgetRows[] = {
     {.mName = "voicemodulator", .mCreator = &VoiceModulator::Create},
     {.mName = "vumeter", .mCreator = &VuMeter::Create},
     {.mName = "vumeterclip", .mCreator = &VuMeterClip::Create},
-    {.mName = "vumeterpeak", .mCreator = &VuMeterPeakDisplay::Create},
+    {.mName = "vumeterpeak", .mCreator = &MakeVuMeterPeak},
     {.mName = "waveformdisplay", .mCreator = &WaveformDisplay::Create},
     {.mName = "webbrowser", .mCreator = &WebBrowser::Create},
     {.mName = "window", .mCreator = &FromElement<VWindow>},

@@ -139,6 +139,8 @@ DraggablePoint* MultiBandEQ::GetPoint(int i) const
 
 void MultiBandEQ::SetPointsColor(const std::string& text)
 {
+    // A conversion error thrown out of a slot would end in the host: it is logged and the
+    // colour stays.
     unsigned long value = 0;
     try
     {

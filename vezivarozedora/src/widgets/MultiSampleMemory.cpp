@@ -133,6 +133,8 @@ bool MultiSampleMemory::LoadSampleFile(const std::string& path, SampleRecord& re
     bool loaded = false;
     try
     {
+        // A file that does not open or holds nothing is said so, as any other refused file:
+        // a silent failure would leave the user with an empty slot and no reason.
         if (!mSampleFile.Open(path) || !mSampleFile.IsOpen())
         {
             const std::string reason = mSampleFile.LastErrorText();
