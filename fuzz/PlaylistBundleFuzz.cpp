@@ -4,11 +4,11 @@
 // only inside the samples folder, no scratch or import mark left, and the file beside the data
 // folder untouched.
 #include "FuzzFolder.h"
+#include "PlaylistChecks.h"
 
 #include "vezivarozedora/src/Preset/IPresetManager.h"
 #include "vezivarozedora/src/Preset/PresetBundle.h"
 #include "vezivarozedora/src/Preset/PresetData.h"
-#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -74,16 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             all.push_back(i);
         controller.DeletePlaylists(all);
         controller.ImportPlaylistBundle(rig.bundle);
-        const std::string folder = controller.GetPlaylistsFolder() + "/";
-        for (const Playlist& playlist : controller.GetPlaylists())
-        {
-            if (ValidateName(playlist.name) != NameValidation::kValid)
-                std::abort();
-            for (const PlaylistPreset& preset : playlist.presets)
-                if (preset.path.rfind(folder + playlist.name + "/", 0) != 0 ||
-                    !PlaylistController::IsCopyLayoutPath(preset.path.substr(folder.size() + playlist.name.size() + 1)))
-                    std::abort();
-        }
+        SolvaneFuzz::AbortUnlessPlaylistsStayInTheirFolder(controller);
         for (const auto& entry : fs::directory_iterator(controller.GetPlaylistsFolder()))
         {
             const std::string name = entry.path().filename().string();

@@ -3,8 +3,8 @@
 // playlists folder: every playlist name is one plain file name and every entry a copy below its
 // own playlist's folder. A file beside the playlists folder must survive every input.
 #include "FuzzFolder.h"
+#include "PlaylistChecks.h"
 
-#include "vezivarozedora/src/PresetBrowser/NameValidation.h"
 #include "vezivarozedora/src/PresetBrowser/PlaylistController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserController.h"
 #include "vezivarozedora/src/PresetBrowser/PresetBrowserModel.h"
@@ -40,16 +40,7 @@ struct Rig
 
 void Check(const Rig& rig, const PlaylistController& controller)
 {
-    const std::string folder = controller.GetPlaylistsFolder() + "/";
-    for (const Playlist& playlist : controller.GetPlaylists())
-    {
-        if (ValidateName(playlist.name) != NameValidation::kValid)
-            std::abort();
-        for (const PlaylistPreset& preset : playlist.presets)
-            if (preset.path.rfind(folder + playlist.name + "/", 0) != 0 ||
-                !PlaylistController::IsCopyLayoutPath(preset.path.substr(folder.size() + playlist.name.size() + 1)))
-                std::abort();
-    }
+    SolvaneFuzz::AbortUnlessPlaylistsStayInTheirFolder(controller);
     if (!std::filesystem::is_regular_file(rig.canary))
         std::abort();
 }
