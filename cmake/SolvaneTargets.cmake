@@ -148,7 +148,14 @@ set(SOLVANE_SANITIZER_REPORT "AddressSanitizer|LeakSanitizer|runtime error"
 
 function(solvane_add_tool_test name)
   cmake_parse_arguments(PARSE_ARGV 1 ARG "REPORT_FAILS" "PASS;FAIL;UBSAN_OPTIONS;TIMEOUT" "COMMAND;ENVIRONMENT")
-  add_test(NAME ${name} COMMAND ${ARG_COMMAND})
+  # Through the launcher, so a run whose leak checker's tracer crashed is repeated as the suites'
+  # are; a target named first is its file, as add_test would take it.
+  list(GET ARG_COMMAND 0 first)
+  if(TARGET "${first}")
+    list(REMOVE_AT ARG_COMMAND 0)
+    list(PREPEND ARG_COMMAND "$<TARGET_FILE:${first}>")
+  endif()
+  add_test(NAME ${name} COMMAND ${SOLVANE_TEST_LAUNCHER} ${ARG_COMMAND})
   set(ubsan "print_stacktrace=1")
   if(ARG_UBSAN_OPTIONS)
     string(APPEND ubsan ":${ARG_UBSAN_OPTIONS}")

@@ -16,14 +16,16 @@ attempt=1
 while :; do
     "$@" >"$out" 2>"$err"
     rc=$?
-    cat "$out"
-    cat "$err" >&2
     if [ "$rc" -ne 0 ] && [ "$attempt" -lt 3 ] &&
-        grep -q "LeakSanitizer has encountered a fatal error" "$err" &&
-        ! grep -q "detected memory leaks" "$err"; then
+        grep -q "LeakSanitizer has encountered a fatal error" "$out" "$err" &&
+        ! grep -q "detected memory leaks" "$out" "$err"; then
+        # The crashed run's output is left out: a test that reads the output for sanitizer
+        # reports would take the tracer's own lines for one.
         echo "the leak checker's tracer crashed: running again" >&2
         attempt=$((attempt + 1))
         continue
     fi
+    cat "$out"
+    cat "$err" >&2
     exit "$rc"
 done
